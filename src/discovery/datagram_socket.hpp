@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+namespace vostrel {
+
+enum class SocketEvent { Read, Writable, ReadClosed, Closed };
+
+struct Datagram {
+  QByteArray payload;
+  QHostAddress sender;
+  quint16 senderPort = 0;
+};
+
+// What the socket layer raises when it refuses a port or a bind at once.
+class SocketError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// One bound UDP socket. Events, errors and the end of its event stream arrive as signals on the
+// event loop; after reporting an error the socket closes itself, and the end follows exactly once.
+class DatagramSocket : public QObject {
+  Q_OBJECT
+public:
+  using QObject::QObject;
+
+  // Permits or forbids sending to broadcast addresses.
+  virtual void setBroadcastEnabled(bool enabled) = 0;
+  // Whether sending to broadcast addresses is permitted, as the system reports it now.
+  [[nodiscard]] virtual bool broadcastEnabled() const = 0;
+  // The bound port; for a bind to port 0, the port the system chose.
+  [[nodiscard]] virtual std::int64_t localPort() const = 0;
+  // Sends one datagram and returns the bytes handed to the system, or 0 when it was not sent
+  // (the error, the close and the end then follow on the event loop, after this returns).
+  // Throws SocketError at once for a port outside 0..65535.
+  virtual std::int64_t send(const QByteArray &payload, const QHostAddress &to,
+                            std::int64_t port) = 0;
+  // Takes one waiting datagram whole, or nothing when none is waiting.
+  [[nodiscard]] virtual std::optional<Datagram> receive() = 0;
+  // Closes the socket and delivers the end before returning; closing again does nothing.
+  virtual void close() = 0;
+  [[nodiscard]] virtual bool isOpen() const = 0;
+
+Q_SIGNALS:
+  // A read event says one datagram is waiting; another follows while datagrams still wait.
+  void eventRaised(vostrel::SocketEvent event);
+  void errorOccurred(const QString &message);
+  void ended();
+};
+
+// Creates bound sockets: the one seam between the page and the operating system's sockets.
+class SocketLayer {
+public:
+  virtual ~SocketLayer() = default;
+
+  // Receives the bound socket, or nullptr and the system's error text.
+  using BindDone = std::function<void(std::unique_ptr<DatagramSocket> socket, QString error)>;
+
+  // Requests a socket bound to 0.0.0.0:port with address reuse on, port reuse off and a
+  // multicast TTL of 1. Throws SocketError at once for a port outside 0..65535; otherwise
+  // `done` runs exactly once, either before bind() returns or later on the event loop.
+  virtual void bind(std::int64_t port, BindDone done) = 0;
+};
+
+} // namespace vostrel

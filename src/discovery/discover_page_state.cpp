@@ -1,0 +1,219 @@
+#include "discover_page_state.hpp"
+
+#include "announcement.hpp"
+#include "console_text.hpp"
+#include "port_rule.hpp"
+#include "protocol.hpp"
+#include "unhandled_error.hpp"
+
+#include <QPointer>
+
+#include <string>
+#include <utility>
+
+namespace vostrel {
+
+namespace {
+
+std::int64_t portOf(const QString &text) {
+  return portFromInput(std::u16string_view(reinterpret_cast<const char16_t *>(text.utf16()),
+                                           static_cast<std::size_t>(text.size())));
+}
+
+void printUnicodeLine(const QString &text) { printUtf8Line(text.toStdString()); }
+
+} // namespace
+
+DiscoverPageState::DiscoverPageState(SocketLayer &layer, QObject *parent,
+                                     DeviceList::Limits limits)
+    : QObject(parent), layer_(layer), devices_(limits), portInput_(QStringLiteral("30303")) {
+  // Started without waiting: a refused first bind is reported and still leaves a usable page.
+  guarded([this] { setupSocket(); });
+}
+
+DiscoverPageState::~DiscoverPageState() {
+  disposed_ = true;
+  if (socket_ != nullptr) {
+    // Closing delivers the end at once, so "Socket closed." is printed before the page is gone.
+    socket_->close();
+    delete socket_;
+    socket_ = nullptr;
+  }
+}
+
+DatagramSocket *DiscoverPageState::socket() const noexcept {
+  return socket_ != nullptr && socket_->isOpen() ? socket_ : nullptr;
+}
+
+void DiscoverPageState::setPortInput(const QString &text) { portInput_ = text; }
+
+void DiscoverPageState::setUploadWebpages(bool value) {
+  uploadWebpages_ = value;
+  Q_EMIT uploadWebpagesChanged(value);
+}
+
+void DiscoverPageState::setupSocket(std::optional<std::int64_t> port) {
+  const std::int64_t chosen = port.has_value() ? *port : portOf(portInput_);
+  closeSocket();
+
+  const std::uint64_t generation = ++bindGeneration_;
+  bindInProgress_ = true;
+  QPointer<DiscoverPageState> self(this);
+  try {
+    layer_.bind(chosen, [self, generation, chosen](std::unique_ptr<DatagramSocket> socket,
+                                                   QString error) {
+      if (self.isNull()) {
+        // The page is gone: the late socket is closed and nothing else happens.
+        if (socket) {
+          socket->close();
+        }
+        return;
+      }
+      self->completeBind(generation, chosen, std::move(socket), error);
+    });
+  } catch (...) {
+    if (generation == bindGeneration_) {
+      bindInProgress_ = false;
+      sendWaitingRequests();
+    }
+    throw;
+  }
+}
+
+void DiscoverPageState::completeBind(std::uint64_t generation, std::int64_t port,
+                                     std::unique_ptr<DatagramSocket> socket,
+                                     const QString &error) {
+  if (generation != bindGeneration_ || disposed_) {
+    // A newer rebind has begun: this socket would be a second open one, so it goes at once.
+    if (socket) {
+      socket->close();
+    }
+    return;
+  }
+  bindInProgress_ = false;
+  if (socket) {
+    socket_ = socket.release();
+    socket_->setParent(this);
+    socket_->setBroadcastEnabled(true);
+    attachHandlers(*socket_);
+    printLatin1Line("Socket bound to port " + std::to_string(port));
+  } else {
+    reportUnhandledError(error.toStdString());
+  }
+  sendWaitingRequests();
+}
+
+void DiscoverPageState::attachHandlers(DatagramSocket &socket) {
+  connect(&socket, &DatagramSocket::eventRaised, this,
+          [this](SocketEvent event) { guarded([&] { handleSocketEvent(event); }); });
+  connect(&socket, &DatagramSocket::errorOccurred, this, [](const QString &message) {
+    guarded([&] { printUnicodeLine(QStringLiteral("An error occurred: ") + message); });
+  });
+  connect(&socket, &DatagramSocket::ended, this,
+          [] { guarded([] { printLatin1Line("Socket closed."); }); });
+}
+
+void DiscoverPageState::closeSocket() {
+  if (DatagramSocket *old = std::exchange(socket_, nullptr)) {
+    old->close();
+    old->deleteLater();
+  }
+}
+
+void DiscoverPageState::changePort() {
+  const std::int64_t wanted = portOf(portInput_);
+  const DatagramSocket *bound = socket();
+  if (bound == nullptr || bound->localPort() != wanted) {
+    // Started without waiting: the caller's resend still runs when the bind is refused.
+    guarded([&] { setupSocket(wanted); });
+  }
+}
+
+void DiscoverPageState::resendDiscoveryMessage() {
+  devices_.clear();
+  Q_EMIT devicesCleared();
+  if (bindInProgress_) {
+    // Sent once the bind has ended, so a port submission goes out from the new port.
+    ++requestsWaitingForBind_;
+    return;
+  }
+  sendRequest();
+}
+
+void DiscoverPageState::sendWaitingRequests() {
+  for (int waiting = std::exchange(requestsWaitingForBind_, 0); waiting > 0; --waiting) {
+    guarded([this] { sendRequest(); });
+  }
+}
+
+void DiscoverPageState::sendRequest() {
+  const QByteArray payload(kDiscoveryRequest.data(),
+                           static_cast<qsizetype>(kDiscoveryRequest.size()));
+  const std::int64_t port = portOf(portInput_);
+  DatagramSocket *current = socket();
+  if (current == nullptr || !current->broadcastEnabled()) {
+    printLatin1Line("Socket not initialized or broadcast not enabled");
+    return;
+  }
+  const std::int64_t sent = current->send(payload, QHostAddress(QHostAddress::Broadcast), port);
+  printLatin1Line("Sent " + std::to_string(sent) + " bytes to " + std::string(kBroadcastAddress) +
+                  ":" + std::to_string(port));
+}
+
+void DiscoverPageState::handleSocketEvent(SocketEvent event) {
+  if (event != SocketEvent::Read) {
+    return;
+  }
+  DatagramSocket *current = socket();
+  if (current == nullptr) {
+    return;
+  }
+  const std::optional<Datagram> datagram = current->receive();
+  if (!datagram) {
+    return;
+  }
+  const std::string_view text(datagram->payload.constData(),
+                              static_cast<std::size_t>(datagram->payload.size()));
+  if (text == kDiscoveryRequest) {
+    return;
+  }
+  const QString sender = datagram->sender.toString();
+  const QByteArray senderLatin1 = sender.toLatin1();
+  std::string line;
+  line.reserve(text.size() + static_cast<std::size_t>(senderLatin1.size()) + 32);
+  line += "Received response: ";
+  line += text;
+  line += " from ";
+  line.append(senderLatin1.constData(), static_cast<std::size_t>(senderLatin1.size()));
+  printLatin1Line(line);
+  _parseAndAddOrUpdateDevice(text, sender);
+}
+
+void DiscoverPageState::_parseAndAddOrUpdateDevice(std::string_view text, const QString &sender) {
+  const QByteArray senderLatin1 = sender.toLatin1();
+  std::optional<DeviceRecord> record = parseAnnouncement(
+      text, std::string_view(senderLatin1.constData(),
+                             static_cast<std::size_t>(senderLatin1.size())));
+  if (!record) {
+    return;
+  }
+  const DeviceList::MergeResult result = devices_.merge(std::move(*record));
+  switch (result.change) {
+  case DeviceList::Change::Appended:
+    Q_EMIT deviceAppended(static_cast<int>(result.row));
+    break;
+  case DeviceList::Change::Replaced:
+    Q_EMIT deviceReplaced(static_cast<int>(result.row));
+    break;
+  case DeviceList::Change::Dropped:
+    if (result.firstDropSinceClear) {
+      const DeviceList::Limits &limits = devices_.limits();
+      printLatin1Line("Device list full (" + std::to_string(limits.maxRows) + " devices or " +
+                      std::to_string(limits.maxTextBytes / (1024u * 1024u)) +
+                      " MiB of text): answers from new devices are dropped until the next refresh");
+    }
+    break;
+  }
+}
+
+} // namespace vostrel

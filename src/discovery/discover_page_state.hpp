@@ -1,0 +1,80 @@
+#pragma once
+
+#include "datagram_socket.hpp"
+#include "device_list.hpp"
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace vostrel {
+
+// All mutable state of the discovery page and the operations on it. Every change to the device
+// list or to the upload flag is applied at once and announced by a signal, so views redraw on
+// the next frame.
+class DiscoverPageState : public QObject {
+  Q_OBJECT
+public:
+  // Creates the state with its initial values and starts binding the default port; sends nothing.
+  explicit DiscoverPageState(SocketLayer &layer, QObject *parent = nullptr,
+                             DeviceList::Limits limits = {});
+  // Disposal: closes the socket, whose end is reported before this returns.
+  ~DiscoverPageState() override;
+
+  [[nodiscard]] const DeviceList &devices() const noexcept { return devices_; }
+  [[nodiscard]] const QString &portInput() const noexcept { return portInput_; }
+  [[nodiscard]] bool uploadWebpages() const noexcept { return uploadWebpages_; }
+  // The open socket, or nullptr: before the first bind, while binding, after a failure or close.
+  [[nodiscard]] DatagramSocket *socket() const noexcept;
+  [[nodiscard]] bool bindInProgress() const noexcept { return bindInProgress_; }
+
+  // Typing in the port field: changes the text and nothing else.
+  void setPortInput(const QString &text);
+  // The tick box: a state change of the page.
+  void setUploadWebpages(bool value);
+
+  // Closes the current socket and binds a new one to `port` (or to the port field's value).
+  // Throws SocketError when the layer refuses the port at once; a later failure of the bind goes
+  // to the process-wide report.
+  void setupSocket(std::optional<std::int64_t> port = std::nullopt);
+  // Rebinds when the port field's value differs from the bound port; never throws.
+  void changePort();
+  // Empties the device list and broadcasts the request (after a bind in progress has ended).
+  void resendDiscoveryMessage();
+  // Parses one announcement (network text, one char per byte) and merges it into the list.
+  void _parseAndAddOrUpdateDevice(std::string_view text, const QString &sender);
+
+Q_SIGNALS:
+  void devicesCleared();
+  void deviceAppended(int row);
+  void deviceReplaced(int row);
+  void uploadWebpagesChanged(bool value);
+
+private:
+  void completeBind(std::uint64_t generation, std::int64_t port,
+                    std::unique_ptr<DatagramSocket> socket, const QString &error);
+  void attachHandlers(DatagramSocket &socket);
+  void sendRequest();
+  void sendWaitingRequests();
+  void handleSocketEvent(SocketEvent event);
+  void closeSocket();
+
+  SocketLayer &layer_;
+  DeviceList devices_;
+  QString portInput_;
+  // A child of the state, so that it never outlives the page even if a deferred delete is not run.
+  DatagramSocket *socket_ = nullptr;
+  bool uploadWebpages_ = false;
+  bool bindInProgress_ = false;
+  std::uint64_t bindGeneration_ = 0;
+  int requestsWaitingForBind_ = 0;
+  bool disposed_ = false;
+};
+
+} // namespace vostrel

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "datagram_socket.hpp"
+
+#include <QTimer>
+#include <QUdpSocket>
+
+namespace vostrel {
+
+// The socket layer over QUdpSocket. Binds synchronously, so `done` runs before bind() returns.
+class UdpSocketLayer final : public SocketLayer {
+public:
+  // What the system is asked for; it may grant less. A burst of thousands of answers overflows
+  // the default buffer long before the event loop can read them.
+  static constexpr int kReceiveBufferBytes = 4 * 1024 * 1024;
+  // Read events raised back to back before the event loop gets a turn, so a flood of datagrams
+  // cannot starve input and painting.
+  static constexpr int kReadBatch = 64;
+
+  void bind(std::int64_t port, BindDone done) override;
+};
+
+class UdpSocket final : public DatagramSocket {
+  Q_OBJECT
+public:
+  explicit UdpSocket(QObject *parent = nullptr);
+  ~UdpSocket() override;
+
+  // Binds 0.0.0.0:port; returns the system's error text, empty on success.
+  [[nodiscard]] QString bind(quint16 port);
+
+  void setBroadcastEnabled(bool enabled) override;
+  [[nodiscard]] bool broadcastEnabled() const override;
+  [[nodiscard]] std::int64_t localPort() const override;
+  std::int64_t send(const QByteArray &payload, const QHostAddress &to, std::int64_t port) override;
+  [[nodiscard]] std::optional<Datagram> receive() override;
+  void close() override;
+  [[nodiscard]] bool isOpen() const override { return open_; }
+
+  // Socket options as the system holds them, for diagnostics and tests.
+  [[nodiscard]] int nativeOption(int level, int name) const;
+
+private:
+  void pumpReadEvents();
+  void failLater(const QString &message);
+  void fail(const QString &message);
+
+  QUdpSocket socket_;
+  QTimer pumpTimer_;
+  bool open_ = false;
+  bool failing_ = false;
+  bool readSinceEvent_ = false;
+  bool inCall_ = false;
+  bool pumping_ = false;
+};
+
+} // namespace vostrel

@@ -1,0 +1,25 @@
+#include "unhandled_error.hpp"
+
+#include "console_text.hpp"
+
+#include <string>
+
+namespace vostrel {
+
+void reportUnhandledError(std::string_view utf8Message) {
+  std::string line = "Unhandled error: ";
+  line += escapeUtf8ForConsole(utf8Message);
+  writeConsoleLine(line);
+}
+
+void reportUnhandledError(const std::exception_ptr &error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception &e) {
+    reportUnhandledError(std::string_view(e.what()));
+  } catch (...) {
+    reportUnhandledError(std::string_view("unknown error"));
+  }
+}
+
+} // namespace vostrel

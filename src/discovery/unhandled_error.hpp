@@ -1,0 +1,24 @@
+#pragma once
+
+#include <exception>
+#include <string_view>
+#include <utility>
+
+namespace vostrel {
+
+// The process-wide report of unhandled errors: one console line, "Unhandled error: " and the
+// message, escaped like every console line. The program then carries on.
+void reportUnhandledError(std::string_view utf8Message);
+void reportUnhandledError(const std::exception_ptr &error);
+
+// The boundary around everything the toolkit calls: runs `fn`, and reports whatever it throws
+// instead of letting it unwind through the event loop.
+template <typename Fn> void guarded(Fn &&fn) noexcept {
+  try {
+    std::forward<Fn>(fn)();
+  } catch (...) {
+    reportUnhandledError(std::current_exception());
+  }
+}
+
+} // namespace vostrel

@@ -1,0 +1,392 @@
+#include "console_capture.hpp"
+#include "discover_page_state.hpp"
+#include "fake_socket_layer.hpp"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using vostrel::DiscoverPageState;
+using vostrel::SocketEvent;
+using vostrel::test::ConsoleCapture;
+using vostrel::test::FakeSocket;
+using vostrel::test::FakeSocketLayer;
+
+namespace {
+
+const QString kNotReady = QStringLiteral("Socket not initialized or broadcast not enabled");
+const QByteArray kRequest("Discovery: Who is out there?");
+
+QString sentLine(qint64 bytes, qint64 port) {
+  return QStringLiteral("Sent %1 bytes to 255.255.255.255:%2").arg(bytes).arg(port);
+}
+
+QString boundLine(qint64 port) { return QStringLiteral("Socket bound to port %1").arg(port); }
+
+// The port field's submission, as the window makes it.
+void submit(DiscoverPageState &state, const QString &text) {
+  state.setPortInput(text);
+  state.changePort();
+  state.resendDiscoveryMessage();
+}
+
+} // namespace
+
+class TestDiscoverPageState : public QObject {
+  Q_OBJECT
+
+private Q_SLOTS:
+  void shouldStartBoundToDefaultPortWithoutSending() {
+    ConsoleCapture console;
+    FakeSocketLayer layer;
+    DiscoverPageState state(layer);
+
+    QCOMPARE(state.portInput(), QStringLiteral("30303"));
+    QVERIFY(state.devices().empty());
+    QVERIFY(!state.uploadWebpages());
+    QCOMPARE(layer.bindRequests, std::vector<std::int64_t>{30303});
+    QVERIFY(state.socket() != nullptr);
+    QVERIFY(state.socket()->broadcastEnabled());
+    QVERIFY(layer.lastSocket()->sent.empty());
+    QCOMPARE(console.lines, QStringList{boundLine(30303)});
+  }
+
+  void shouldBroadcastTheExactRequestOnRefresh() {
+    ConsoleCapture console;
+    FakeSocketLayer layer;
+    DiscoverPageState state(layer);
+    state.resendDiscoveryMessage();
+
+    const auto &sent = layer.lastSocket()->sent;
+    QCOMPARE(sent.size(), 1u);
+    QCOMPARE(sent[0].payload, kRequest);
+    QCOMPARE(sent[0].payload.size(), 28);
+    QCOMPARE(sent[0].to, QHostAddress(QStringLiteral("255.255.255.255")));
+    QCOMPARE(sent[0].port, 30303);
+    QCOMPARE(console.lines.last(), sentLine(28, 30303));
+    QCOMPARE(layer.bindRequests.size(), 1u);
+  }
+
+  void shouldLogAndMergeAnswersButIgnoreTheRequest_data() {
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<QString>("logged");
+    QTest::addColumn<int>("rows");
+
+    QTest::newRow("own request is silent") << kRequest << QString() << 0;
+    QTest::newRow("request with a NUL is an answer")
+        << kRequest + QByteArray(1, '\0')
+        << QStringLiteral("Received response: Discovery: Who is out there?\\x00 from 192.168.1.20")
+        << 1;
+    QTest::newRow("empty datagram logged, not listed")
+        << QByteArray() << QStringLiteral("Received response:  from 192.168.1.20") << 0;
+    QTest::newRow("byte E9 is one Latin-1 character")
+        << QByteArray("caf\xE9 B C")
+        << QStringLiteral("Received response: caf\u00E9 B C from 192.168.1.20") << 1;
+    QTest::newRow("CR LF and ESC cannot break the line")
+        << QByteArray("A B C\x1b[2J\r\n")
+        << QStringLiteral("Received response: A B C\\x1b[2J\\r\\n from 192.168.1.20") << 1;
+  }
+
+  void shouldLogAndMergeAnswersButIgnoreTheRequest() {
+    QFETCH(QByteArray, payload);
+    QFETCH(QString, logged);
+    QFETCH(int, rows);
+
+    FakeSocketLayer layer;
+    DiscoverPageState state(layer);
+    ConsoleCapture console;
+    layer.lastSocket()->deliver(payload);
+
+    QCOMPARE(console.lines, logged.isNull() ? QStringList{} : QStringList{logged});
+    QCOMPARE(static_cast<int>(state.devices().size()), rows);
+  }
+
+  void shouldKeepARowPerMacInArrivalOrder() {
+    FakeSocketLayer layer;
+    DiscoverPageState state(layer);
+    QSignalSpy appended(&state, &DiscoverPageState::deviceAppended);
+    QSignalSpy replaced(&state, &DiscoverPageState::deviceReplaced);
+    FakeSocket &socket = *layer.lastSocket();
+
+    socket.deliverAll({"A B C", "X Y Z"}, QStringLiteral("192.168.1.20"));
+    socket.deliver("D B E", QStringLiteral("192.168.1.21"));
+    socket.deliver("D B E", QStringLiteral("192.168.1.21"));
+    socket.deliver("F b G");
+
+    QCOMPARE(state.devices().size(), 3u);
+    const auto &first = state.devices().at(0);
+    QCOMPARE(first.ipAddress, std::string("192.168.1.21"));
+    QCOMPARE(first.hostName, std::string("D"));
+    QCOMPARE(first.otherInfo, std::string("E"));
+    QCOMPARE(state.devices().at(1).macAddress, std::string("Y"));
+    QCOMPARE(state.devices().at(2).macAddress, std::string("b"));
+    QCOMPARE(appended.count(), 3);
+    // An equal record still counts as a change, so the row is redrawn.
+    QCOMPARE(replaced.count(), 2);
+    QCOMPARE(replaced.at(1).at(0).toInt(), 0);
+  }
+
+  void shouldIgnoreEventsOtherThanReadsWithData() {
+    FakeSocketLayer layer;
+    DiscoverPageState state(layer);
+    ConsoleCapture console;
+    for (SocketEvent event : {SocketEvent::Read, SocketEvent::Writable, SocketEvent::ReadClosed,
+                              SocketEvent::Closed}) {
+      layer.lastSocket()->raise(event);
+    }
+    QVERIFY(console.lines.isEmpty());
+    QVERIFY(state.socket() != nullptr);
+  }
+
+  void shouldRebindOnlyWhenTheSubmittedValueDiffers_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("rebinds");
+    QTest::addColumn<qint64>("sentTo");
+
+    QTest::newRow("same text") << QStringLiteral("30303") << false << qint64(30303);
+    QTest::newRow("plus sign") << QStringLiteral("+30303") << false << qint64(30303);
+    QTest::newRow("hex of the same value") << QStringLiteral("0x765F") << false << qint64(30303);
+    QTest::newRow("spaces around") << QStringLiteral(" 30303\u00A0") << false << qint64(30303);
+    QTest::newRow("not a number means the default") << QStringLiteral("abc") << false
+                                                    << qint64(30303);
+    QTest::newRow("another port") << QStringLiteral("30304") << true << qint64(30304);
+    QTest::newRow("95839 is not 30303 in 16 bits") << QStringLiteral("95839") << true
+                                                   << qint64(-1);
+  }
+
+  void shouldRebindOnlyWhenTheSubmittedValueDiffers() {
+    QFETCH(QString, text);
+    QFETCH(bool, rebinds);
+    QFETCH(qint64, sentTo);
+
+    FakeSocketLayer layer;
+    DiscoverPageState state(layer);
+    FakeSocket *original = layer.lastSocket();
+    ConsoleCapture console;
+    submit(state, text);
+
+    QCOMPARE(layer.bindRequests.size(), rebinds ? 2u : 1u);
+    QCOMPARE(original->isOpen(), !rebinds);
+    if (sentTo >= 0) {
+      QCOMPARE(layer.lastSocket()->sent.back().port, sentTo);
+      QCOMPARE(console.lines.last(), sentLine(28, sentTo));
+    } else {
+      QVERIFY(console.lines.contains(kNotReady));
+    }
+  }
+
+  void shouldReportRefusedPortsAndStayUsable_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("negative") << QStringLiteral("-1");
+    QTest::newRow("above 65535") << QStringLiteral("70000");
+    QTest::newRow("largest 64-bit value") << QStringLiteral("9223372036854775807");
+  }
+
+  void shouldReportRefusedPortsAndStayUsable() {
+    QFETCH(QString, text);
+    FakeSocketLayer layer;
+    DiscoverPageState state(layer);
+    FakeSocket *original = layer.lastSocket();
+    ConsoleCapture console;
+    layer.lastSocket()->deliver("A B C");
+    QCOMPARE(state.devices().size(), 1u);
+
+    submit(state, text);
+
+    QVERIFY(!original->isOpen());
+    QVERIFY(state.devices().empty());
+    QVERIFY(console.anyStartsWith(QStringLiteral("Unhandled error: Invalid port ")));
+    QCOMPARE(console.lines.last(), kNotReady);
+    QVERIFY(!console.anyStartsWith(QStringLiteral("Socket bound to port")));
+
+    state.resendDiscoveryMessage();
+    QCOMPARE(console.lines.last(), kNotReady);
+
+    // No socket means no port to compare with: the default port binds again.
+    submit(state, QStringLiteral("30303"));
+    QCOMPARE(layer.bindRequests.back(), 30303);
+    QCOMPARE(console.lines.last(), sentLine(28, 30303));
+  }
+
+  void shouldSendRefreshToTheTypedPortFromTheBoundSocket() {
+    FakeSocketLayer layer;
+    DiscoverPageState state(layer);
+    ConsoleCapture console;
+    state.setPortInput(QStringLiteral("30304"));
+    QCOMPARE(layer.bindRequests.size(), 1u);
+
+    state.resendDiscoveryMessage();
+
+    QCOMPARE(layer.bindRequests.size(), 1u);
+    QCOMPARE(state.socket()->localPort(), 30303);
+    QCOMPARE(layer.lastSocket()->sent.back().port, 30304);
+    QCOMPARE(console.lines, QStringList{sentLine(28, 30304)});
+  }
+
+  void shouldRefuseToSendToATypedPortOutOfRange() {
+    FakeSocketLayer layer;
+    DiscoverPageState state(layer);
+    layer.lastSocket()->deliver("A B C");
+    ConsoleCapture console;
+    state.setPortInput(QStringLiteral("70000"));
+
+    QVERIFY_THROWS_EXCEPTION(vostrel::SocketError, state.resendDiscoveryMessage());
+    QVERIFY(state.devices().empty());
+    QVERIFY(console.lines.isEmpty());
+    QVERIFY(state.socket() != nullptr);
+  }
+
+  void shouldReportASendFailureThenCloseAndRebindOnSubmission() {
+    FakeSocketLayer layer;
+    DiscoverPageState state(layer);
+    ConsoleCapture console;
+    layer.lastSocket()->failNextSend(QStringLiteral("Network unreachable"));
+
+    state.resendDiscoveryMessage();
+    QCOMPARE(console.lines, QStringList{sentLine(0, 30303)});
+    QTRY_COMPARE(console.lines.size(), 3);
+    QCOMPARE(console.lines.at(1), QStringLiteral("An error occurred: Network unreachable"));
+    QCOMPARE(console.lines.at(2), QStringLiteral("Socket closed."));
+    QVERIFY(state.socket() == nullptr);
+
+    state.resendDiscoveryMessage();
+    QCOMPARE(console.lines.last(), kNotReady);
+
+    submit(state, QStringLiteral("30303"));
+    QCOMPARE(layer.bindRequests, (std::vector<std::int64_t>{30303, 30303}));
+    QCOMPARE(console.lines.last(), sentLine(28, 30303));
+  }
+
+  void shouldTreatAReceiveFailureLikeASendFailure() {
+    FakeSocketLayer layer;
+    DiscoverPageState state(layer);
+    ConsoleCapture console;
+    layer.lastSocket()->failNextReceive(QStringLiteral("Connection reset"));
+    layer.lastSocket()->deliver("A B C");
+
+    QTRY_COMPARE(console.lines.size(), 2);
+    QCOMPARE(console.lines.at(0), QStringLiteral("An error occurred: Connection reset"));
+    QCOMPARE(console.lines.at(1), QStringLiteral("Socket closed."));
+    QVERIFY(state.devices().empty());
+  }
+
+  void shouldNotSendWhenBroadcastCannotBeEnabled() {
+    FakeSocketLayer layer;
+    layer.refuseBroadcast = true;
+    DiscoverPageState state(layer);
+    ConsoleCapture console;
+    QVERIFY(state.socket() != nullptr);
+    state.resendDiscoveryMessage();
+    QCOMPARE(console.lines, QStringList{kNotReady});
+    QVERIFY(layer.lastSocket()->sent.empty());
+  }
+
+  void shouldWaitForABindInProgressBeforeSending() {
+    FakeSocketLayer layer;
+    DiscoverPageState state(layer);
+    layer.lastSocket()->deliver("A B C");
+    layer.deferBinds = true;
+    ConsoleCapture console;
+
+    submit(state, QStringLiteral("30304"));
+    QVERIFY(state.devices().empty());
+    QVERIFY(state.bindInProgress());
+    QCOMPARE(layer.pendingBinds(), 1u);
+    QVERIFY(!console.anyStartsWith(QStringLiteral("Sent ")));
+
+    layer.completeBind();
+    const int bound = console.indexOf(boundLine(30304));
+    const int sent = console.indexOf(sentLine(28, 30304));
+    QVERIFY(bound >= 0);
+    QVERIFY2(sent > bound, qPrintable(console.lines.join(QLatin1Char('|'))));
+    QCOMPARE(layer.lastSocket()->sent.back().port, 30304);
+  }
+
+  void shouldReportNotReadyWhenTheAwaitedBindFails() {
+    FakeSocketLayer layer;
+    DiscoverPageState state(layer);
+    layer.deferBinds = true;
+    ConsoleCapture console;
+
+    submit(state, QStringLiteral("30304"));
+    layer.completeBind(QStringLiteral("Could not bind 0.0.0.0:30304: The bound address is already in use"));
+
+    QVERIFY(console.lines.contains(QStringLiteral(
+        "Unhandled error: Could not bind 0.0.0.0:30304: The bound address is already in use")));
+    QCOMPARE(console.lines.last(), kNotReady);
+    QVERIFY(state.socket() == nullptr);
+  }
+
+  void shouldLeaveAUsablePageWhenTheFirstBindFails() {
+    ConsoleCapture console;
+    FakeSocketLayer layer;
+    layer.refuseBindOf(30303, QStringLiteral("The bound address is already in use"));
+    DiscoverPageState state(layer);
+
+    QCOMPARE(console.lines,
+             QStringList{QStringLiteral("Unhandled error: The bound address is already in use")});
+    state.resendDiscoveryMessage();
+    QCOMPARE(console.lines.last(), kNotReady);
+
+    submit(state, QStringLiteral("30304"));
+    QCOMPARE(console.lines.last(), sentLine(28, 30304));
+  }
+
+  void shouldRebindPortZeroAtEverySubmission() {
+    FakeSocketLayer layer;
+    DiscoverPageState state(layer);
+    ConsoleCapture console;
+    submit(state, QStringLiteral("0"));
+    submit(state, QStringLiteral("0"));
+    // The bound port is the one the system chose, never 0, so every submission of 0 rebinds.
+    QCOMPARE(layer.bindRequests, (std::vector<std::int64_t>{30303, 0, 0}));
+    QCOMPARE(console.count(boundLine(0)), 2);
+  }
+
+  void shouldCloseTheSocketOnDisposal() {
+    ConsoleCapture console;
+    FakeSocketLayer layer;
+    auto state = std::make_unique<DiscoverPageState>(layer);
+    FakeSocket *socket = layer.lastSocket();
+    QSignalSpy ended(socket, &FakeSocket::ended);
+    state.reset();
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(console.lines.last(), QStringLiteral("Socket closed."));
+    QCOMPARE(console.count(QStringLiteral("Socket closed.")), 1);
+  }
+
+  void shouldDisposeQuietlyWithoutASocket() {
+    FakeSocketLayer layer;
+    layer.deferBinds = true;
+    auto state = std::make_unique<DiscoverPageState>(layer);
+    ConsoleCapture console;
+    state.reset();
+    // A bind that completes after the page is gone leaves nothing open and prints nothing.
+    layer.completeBind();
+    QVERIFY(!layer.lastSocket() || !layer.lastSocket()->isOpen());
+    QVERIFY(console.lines.isEmpty());
+  }
+
+  void shouldSayOnceWhenTheListIsFull() {
+    FakeSocketLayer layer;
+    DiscoverPageState state(layer, nullptr, {2, 1024});
+    ConsoleCapture console;
+    FakeSocket &socket = *layer.lastSocket();
+    socket.deliverAll({"A 1 x", "B 2 x", "C 3 x", "D 4 x", "E 1 y"});
+
+    QCOMPARE(state.devices().size(), 2u);
+    QCOMPARE(state.devices().at(0).hostName, std::string("E"));
+    const auto isFullLine = [](const QString &line) {
+      return line.startsWith(QStringLiteral("Device list full"));
+    };
+    QCOMPARE(std::count_if(console.lines.begin(), console.lines.end(), isFullLine), 1);
+
+    state.resendDiscoveryMessage();
+    socket.deliverAll({"A 1 x", "B 2 x", "C 3 x"});
+    QCOMPARE(std::count_if(console.lines.begin(), console.lines.end(), isFullLine), 2);
+  }
+};
+
+QTEST_GUILESS_MAIN(TestDiscoverPageState)
+#include "tst_discover_page_state.moc"

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "console_text.hpp"
+
+#include <QString>
+#include <QStringList>
+
+#include <string_view>
+
+namespace vostrel::test {
+
+// Captures console lines for the life of the object, decoded from UTF-8.
+class ConsoleCapture {
+public:
+  ConsoleCapture() {
+    setConsoleSink([this](std::string_view line) {
+      lines.append(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+    });
+  }
+  ~ConsoleCapture() { setConsoleSink({}); }
+  ConsoleCapture(const ConsoleCapture &) = delete;
+  ConsoleCapture &operator=(const ConsoleCapture &) = delete;
+
+  [[nodiscard]] int count(const QString &line) const { return static_cast<int>(lines.count(line)); }
+  [[nodiscard]] int indexOf(const QString &line) const { return static_cast<int>(lines.indexOf(line)); }
+  [[nodiscard]] bool anyStartsWith(const QString &prefix) const {
+    for (const QString &line : lines) {
+      if (line.startsWith(prefix)) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  QStringList lines;
+};
+
+} // namespace vostrel::test

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "datagram_socket.hpp"
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QString>
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <vector>
+
+namespace vostrel::test {
+
+// A scripted socket: records what is sent, delivers datagrams the test hands it, and fails
+// on demand the way the real layer does (0 bytes, then the error, the close and the end).
+class FakeSocket final : public DatagramSocket {
+  Q_OBJECT
+public:
+  struct Sent {
+    QByteArray payload;
+    QHostAddress to;
+    std::int64_t port;
+  };
+
+  explicit FakeSocket(std::int64_t port) : boundPort_(port) {}
+
+  void setBroadcastEnabled(bool enabled) override;
+  [[nodiscard]] bool broadcastEnabled() const override { return open_ && broadcast_; }
+  [[nodiscard]] std::int64_t localPort() const override { return boundPort_; }
+  std::int64_t send(const QByteArray &payload, const QHostAddress &to, std::int64_t port) override;
+  [[nodiscard]] std::optional<Datagram> receive() override;
+  void close() override;
+  [[nodiscard]] bool isOpen() const override { return open_; }
+
+  // Queues a datagram and raises read events until every waiting datagram has been read.
+  void deliver(const QByteArray &payload, const QString &sender = QStringLiteral("192.168.1.20"));
+  // Queues several datagrams at once, then raises the read events.
+  void deliverAll(const std::vector<QByteArray> &payloads,
+                  const QString &sender = QStringLiteral("192.168.1.20"));
+  // Raises one event of any kind, as the system would.
+  void raise(SocketEvent event) { Q_EMIT eventRaised(event); }
+  // The next send reports 0 bytes; the error, close and end follow on the event loop.
+  void failNextSend(const QString &error) { nextSendError_ = error; }
+  // The next receive fails the same way.
+  void failNextReceive(const QString &error) { nextReceiveError_ = error; }
+  // Makes the broadcast option refuse to turn on, as some systems may.
+  void refuseBroadcast() { refuseBroadcast_ = true; }
+
+  std::vector<Sent> sent;
+  int closeCount = 0;
+
+private:
+  void pump();
+  void failLater(const QString &message);
+
+  std::int64_t boundPort_;
+  bool open_ = true;
+  bool broadcast_ = false;
+  bool refuseBroadcast_ = false;
+  std::deque<Datagram> waiting_;
+  std::optional<QString> nextSendError_;
+  std::optional<QString> nextReceiveError_;
+};
+
+// A scripted socket layer. Binds complete before bind() returns unless `deferBinds` is set;
+// then the test completes them with completeBind().
+class FakeSocketLayer final : public SocketLayer {
+public:
+  void bind(std::int64_t port, BindDone done) override;
+
+  // Completes the oldest deferred bind, with a socket or with the error.
+  void completeBind(const std::optional<QString> &error = std::nullopt);
+  // Every later bind of `port` fails with `error` (as when another process holds the port).
+  void refuseBindOf(std::int64_t port, const QString &error) { refused_.push_back({port, error}); }
+
+  [[nodiscard]] FakeSocket *lastSocket() const { return lastSocket_; }
+  [[nodiscard]] std::size_t pendingBinds() const { return pending_.size(); }
+
+  bool deferBinds = false;
+  // New sockets refuse to turn the broadcast option on.
+  bool refuseBroadcast = false;
+  // Every port asked for, refused ones included.
+  std::vector<std::int64_t> bindRequests;
+
+private:
+  struct Pending {
+    std::int64_t port;
+    BindDone done;
+  };
+  struct Refusal {
+    std::int64_t port;
+    QString error;
+  };
+  void finish(Pending pending, const std::optional<QString> &error);
+
+  std::deque<Pending> pending_;
+  std::vector<Refusal> refused_;
+  FakeSocket *lastSocket_ = nullptr;
+  std::int64_t nextEphemeral_ = 0;
+};
+
+} // namespace vostrel::test
