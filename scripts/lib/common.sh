@@ -1,0 +1,46 @@
+# Shared set-up for the project's scripts: sourced, not run.
+# shellcheck shell=bash
+
+VOSTREL_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+export VOSTREL_ROOT
+
+# Debian packages the project needs, by purpose. Installed only when missing.
+VOSTREL_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
+  qt6-qpa-plugins libgl-dev fonts-dejavu-core)
+VOSTREL_TEST_PACKAGES=(libgtest-dev python3 iproute2 xvfb xdotool x11-utils imagemagick
+  xdg-utils procps)
+VOSTREL_SANITIZER_PACKAGES=(clang libclang-rt-14-dev)
+VOSTREL_BENCH_PACKAGES=(libbenchmark-dev)
+
+vostrel_log() { printf '==> %s\n' "$*" >&2; }
+
+# Runs a command as root: directly when we are root, through sudo otherwise.
+vostrel_as_root() {
+  if [[ $(id -u) -eq 0 ]]; then
+    "$@"
+  elif command -v sudo >/dev/null 2>&1; then
+    sudo "$@"
+  else
+    echo "error: '$*' needs root and sudo is not available; run this script as root." >&2
+    return 1
+  fi
+}
+
+# Installs whichever of the given Debian packages are not installed yet.
+vostrel_ensure_packages() {
+  local missing=() package
+  for package in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$package")
+    fi
+  done
+  if ((${#missing[@]} == 0)); then
+    return 0
+  fi
+  vostrel_log "Installing missing Debian packages: ${missing[*]}"
+  vostrel_as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  vostrel_as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}" >/dev/null
+}
+
+vostrel_jobs() { nproc 2>/dev/null || echo 2; }

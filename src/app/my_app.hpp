@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+class QMainWindow;
+
+namespace vostrel {
+
+class DiscoverPage;
+class SocketLayer;
+class UrlOpener;
+
+// The application shell: gives the application its title and makes the discovery page the
+// window's one page. It is created only once the window has its final size.
+class MyApp {
+public:
+  static QString title();
+
+  MyApp(QMainWindow &window, SocketLayer &sockets, UrlOpener &opener);
+
+  [[nodiscard]] DiscoverPage &page() const { return *page_; }
+
+private:
+  DiscoverPage *page_;
+};
+
+} // namespace vostrel

@@ -1,0 +1,39 @@
+#include "startup.hpp"
+
+#include "console_text.hpp"
+#include "my_app.hpp"
+#include "screen_rules.hpp"
+
+#include <QMainWindow>
+
+#include <cmath>
+
+namespace vostrel {
+
+Discoverer::Discoverer() = default;
+Discoverer::Discoverer(Discoverer &&) noexcept = default;
+Discoverer &Discoverer::operator=(Discoverer &&) noexcept = default;
+
+Discoverer::~Discoverer() {
+  // The page goes with the window; its socket is closed and the end reported before we return.
+  shell.reset();
+  window.reset();
+}
+
+Discoverer startDiscoverer(const ScreenMetrics &metrics, SocketLayer &sockets, UrlOpener &opener) {
+  const ScreenResolution screen = metrics();
+  printLatin1Line(screenResolutionLine(screen.width, screen.height));
+
+  const WindowSize size = chooseWindowSize(screen.width, screen.height);
+  Discoverer discoverer;
+  discoverer.window = std::make_unique<QMainWindow>();
+  // Qt applies a size at once; the shell is created only after it.
+  discoverer.window->resize(static_cast<int>(std::lround(size.width)),
+                            static_cast<int>(std::lround(size.height)));
+
+  discoverer.shell = std::make_unique<MyApp>(*discoverer.window, sockets, opener);
+  discoverer.window->show();
+  return discoverer;
+}
+
+} // namespace vostrel

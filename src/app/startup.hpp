@@ -1,0 +1,35 @@
+#pragma once
+
+#include "screen_metrics.hpp"
+
+#include <functional>
+#include <memory>
+
+class QMainWindow;
+
+namespace vostrel {
+
+class MyApp;
+class SocketLayer;
+class UrlOpener;
+
+// The running program once start-up has finished: the sized window and its shell.
+struct Discoverer {
+  std::unique_ptr<QMainWindow> window;
+  std::unique_ptr<MyApp> shell;
+
+  Discoverer();
+  Discoverer(Discoverer &&) noexcept;
+  Discoverer &operator=(Discoverer &&) noexcept;
+  ~Discoverer();
+};
+
+using ScreenMetrics = std::function<ScreenResolution()>;
+
+// The start-up sequence, strictly in order, on a prepared toolkit: measure and print the screen,
+// size the window, then create the shell (and with it the page and its socket) and show it.
+// Nothing is guarded: an error ends start-up before anything is shown.
+[[nodiscard]] Discoverer startDiscoverer(const ScreenMetrics &metrics, SocketLayer &sockets,
+                                         UrlOpener &opener);
+
+} // namespace vostrel

@@ -1,0 +1,221 @@
+// Runs inside a private pair of network namespaces (see tests/e2e/netns-run), with simulated
+// devices on the other end: every datagram stays inside them.
+#include "console_capture.hpp"
+#include "discover_page_state.hpp"
+#include "protocol.hpp"
+#include "udp_socket.hpp"
+
+#include <QProcess>
+#include <QTest>
+#include <QUdpSocket>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <memory>
+
+using vostrel::DiscoverPageState;
+using vostrel::UdpSocket;
+using vostrel::UdpSocketLayer;
+using vostrel::test::ConsoleCapture;
+
+namespace {
+
+QString env(const char *name) { return qEnvironmentVariable(name); }
+
+void submit(DiscoverPageState &state, const QString &text) {
+  state.setPortInput(text);
+  state.changePort();
+  state.resendDiscoveryMessage();
+}
+
+bool runIp(const QStringList &arguments) { return QProcess::execute(QStringLiteral("ip"), arguments) == 0; }
+
+} // namespace
+
+class TestUdpSocket : public QObject {
+  Q_OBJECT
+
+private Q_SLOTS:
+  void initTestCase() {
+    QVERIFY2(!env("DEV_ADDR").isEmpty(), "run me through tests/e2e/netns-run");
+  }
+
+  void shouldBindWithTheAgreedOptions() {
+    UdpSocketLayer layer;
+    std::unique_ptr<vostrel::DatagramSocket> bound;
+    layer.bind(30310, [&](std::unique_ptr<vostrel::DatagramSocket> socket, const QString &error) {
+      QVERIFY2(socket, qPrintable(error));
+      bound = std::move(socket);
+    });
+    QVERIFY(bound);
+    auto &socket = static_cast<UdpSocket &>(*bound);
+    QCOMPARE(socket.localPort(), 30310);
+    QCOMPARE(socket.nativeOption(SOL_SOCKET, SO_REUSEADDR), 1);
+    QCOMPARE(socket.nativeOption(SOL_SOCKET, SO_REUSEPORT), 0);
+    QCOMPARE(socket.nativeOption(IPPROTO_IP, IP_MULTICAST_TTL), 1);
+    // The kernel doubles what it grants and caps it at rmem_max; anything above its default
+    // proves that the larger buffer was asked for.
+    QVERIFY(socket.nativeOption(SOL_SOCKET, SO_RCVBUF) > 212992);
+    socket.setBroadcastEnabled(false);
+    QVERIFY(!socket.broadcastEnabled());
+    socket.setBroadcastEnabled(true);
+    QVERIFY(socket.broadcastEnabled());
+
+    QVERIFY_THROWS_EXCEPTION(vostrel::SocketError, layer.bind(65536, {}));
+    QVERIFY_THROWS_EXCEPTION(vostrel::SocketError, layer.bind(-1, {}));
+    socket.close();
+  }
+
+  void shouldWalkTheRoadOfOneDiscovery() {
+    ConsoleCapture console;
+    UdpSocketLayer layer;
+    DiscoverPageState state(layer);
+    QCOMPARE(console.lines, QStringList{QStringLiteral("Socket bound to port 30303")});
+
+    state.resendDiscoveryMessage();
+    QCOMPARE(console.lines.value(1), QStringLiteral("Sent 28 bytes to 255.255.255.255:30303"));
+    QTRY_COMPARE(state.devices().size(), 3u);
+    for (std::size_t row = 0; row < 3; ++row) {
+      QCOMPARE(QString::fromLatin1(state.devices().at(row).ipAddress), env("DEV_ADDR"));
+      QCOMPARE(QString::fromLatin1(state.devices().at(row).hostName),
+               QStringLiteral("sim-a-%1").arg(row + 1));
+    }
+    // Our own broadcast comes back to the bound port and is ignored without a line.
+    QVERIFY(!console.anyStartsWith(QStringLiteral("Received response: Discovery: Who")));
+    QCOMPARE(console.lines.filter(QStringLiteral("Received response: ")).size(), 3);
+  }
+
+  void shouldSendFromTheSubmittedPortAndRefreshToTheTypedOne() {
+    ConsoleCapture console;
+    UdpSocketLayer layer;
+    DiscoverPageState state(layer);
+
+    // The second simulator listens on 30304 and answers to the port the request came from.
+    submit(state, QStringLiteral("30304"));
+    QCOMPARE(state.socket()->localPort(), 30304);
+    QTRY_COMPARE(state.devices().size(), 2u);
+    QCOMPARE(QString::fromLatin1(state.devices().at(0).hostName), QStringLiteral("sim-b-1"));
+    QVERIFY(console.indexOf(QStringLiteral("Socket bound to port 30304")) <
+            console.indexOf(QStringLiteral("Sent 28 bytes to 255.255.255.255:30304")));
+
+    // Typed but not submitted: the request goes to 30303 from the socket still on 30304.
+    state.setPortInput(QStringLiteral("30303"));
+    state.resendDiscoveryMessage();
+    QCOMPARE(state.socket()->localPort(), 30304);
+    QTRY_COMPARE(state.devices().size(), 3u);
+    QCOMPARE(QString::fromLatin1(state.devices().at(0).hostName), QStringLiteral("sim-a-1"));
+  }
+
+  void shouldReportThatPortZeroCannotBeSentTo() {
+    ConsoleCapture console;
+    UdpSocketLayer layer;
+    DiscoverPageState state(layer);
+    console.lines.clear();
+
+    submit(state, QStringLiteral("0"));
+    QTRY_VERIFY(console.lines.contains(QStringLiteral("Socket closed.")) &&
+                console.lines.last() == QStringLiteral("Socket closed."));
+    const int bound = console.indexOf(QStringLiteral("Socket bound to port 0"));
+    const int sent = console.indexOf(QStringLiteral("Sent 0 bytes to 255.255.255.255:0"));
+    QVERIFY2(bound >= 0 && sent > bound, qPrintable(console.lines.join(QLatin1Char('|'))));
+    QVERIFY(console.lines.at(sent + 1).startsWith(QStringLiteral("An error occurred: ")));
+    QVERIFY(state.socket() == nullptr);
+  }
+
+  void shouldRecoverFromAPortHeldByAnotherSocket() {
+    QUdpSocket holder;
+    QVERIFY(holder.bind(QHostAddress(QHostAddress::AnyIPv4), 30320,
+                        QAbstractSocket::DontShareAddress));
+    ConsoleCapture console;
+    UdpSocketLayer layer;
+    DiscoverPageState state(layer);
+
+    submit(state, QStringLiteral("30320"));
+    QVERIFY2(console.anyStartsWith(QStringLiteral("Unhandled error: Could not bind 0.0.0.0:30320")),
+             qPrintable(console.lines.join(QLatin1Char('|'))));
+    QCOMPARE(console.lines.last(),
+             QStringLiteral("Socket not initialized or broadcast not enabled"));
+
+    submit(state, QStringLiteral("30303"));
+    QTRY_COMPARE(state.devices().size(), 3u);
+  }
+
+  void shouldFailAndRecoverWhenTheNetworkGoesAway_data() {
+    QTest::addColumn<QStringList>("breakIt");
+    QTest::addColumn<QStringList>("mendIt");
+    QTest::newRow("no default route")
+        << QStringList{QStringLiteral("route"), QStringLiteral("del"), QStringLiteral("default")}
+        << QStringList{QStringLiteral("route"), QStringLiteral("add"), QStringLiteral("default"),
+                       QStringLiteral("via"), env("DEV_ADDR")};
+    QTest::newRow("interface down mid-session")
+        << QStringList{QStringLiteral("link"), QStringLiteral("set"), env("APP_IF"),
+                       QStringLiteral("down")}
+        << QStringList{QStringLiteral("link"), QStringLiteral("set"), env("APP_IF"),
+                       QStringLiteral("up")};
+  }
+
+  void shouldFailAndRecoverWhenTheNetworkGoesAway() {
+    QFETCH(QStringList, breakIt);
+    QFETCH(QStringList, mendIt);
+    ConsoleCapture console;
+    UdpSocketLayer layer;
+    DiscoverPageState state(layer);
+    state.resendDiscoveryMessage();
+    QTRY_COMPARE(state.devices().size(), 3u);
+
+    QVERIFY(runIp(breakIt));
+    const auto mendNetwork = [&] {
+      runIp(mendIt);
+      // A link that goes down loses its routes; put the default route back as well.
+      runIp({QStringLiteral("route"), QStringLiteral("replace"), QStringLiteral("default"),
+             QStringLiteral("via"), env("DEV_ADDR")});
+    };
+    auto mendOnFailure = qScopeGuard(mendNetwork);
+    state.resendDiscoveryMessage();
+    QCOMPARE(console.lines.last(), QStringLiteral("Sent 0 bytes to 255.255.255.255:30303"));
+    QTRY_COMPARE(console.lines.last(), QStringLiteral("Socket closed."));
+    QVERIFY(console.lines.at(console.lines.size() - 2).startsWith(QStringLiteral("An error occurred: ")));
+    state.resendDiscoveryMessage();
+    QCOMPARE(console.lines.last(), QStringLiteral("Socket not initialized or broadcast not enabled"));
+
+    mendNetwork();
+    mendOnFailure.dismiss();
+    // Recovery: the same port submitted again rebinds, since there is no socket to compare with.
+    // A link that has just come up may need a moment before it carries the broadcast.
+    bool recovered = false;
+    for (int attempt = 0; attempt < 10 && !recovered; ++attempt) {
+      submit(state, QStringLiteral("30303"));
+      recovered = QTest::qWaitFor([&] { return state.devices().size() == 3u; }, 1000);
+    }
+    QVERIFY2(recovered, qPrintable(console.lines.join(QLatin1Char('|'))));
+  }
+
+  void shouldTakeEmptyAndLargestDatagramsWhole() {
+    ConsoleCapture console;
+    UdpSocketLayer layer;
+    DiscoverPageState state(layer);
+    state.resendDiscoveryMessage();
+
+    QByteArray largest("big M ");
+    largest.append(QByteArray(static_cast<qsizetype>(vostrel::kMaxDatagramSize) - largest.size(), 'x'));
+    QUdpSocket peer;
+    const QHostAddress self(env("APP_ADDR"));
+    QCOMPARE(peer.writeDatagram(QByteArray(), self, 30303), 0);
+    QCOMPARE(peer.writeDatagram(largest, self, 30303), largest.size());
+
+    QTRY_COMPARE(state.devices().size(), 4u);
+    QVERIFY(console.lines.contains(QStringLiteral("Received response:  from ") + env("APP_ADDR")));
+    bool foundLargest = false;
+    for (std::size_t row = 0; row < state.devices().size(); ++row) {
+      if (state.devices().at(row).hostName == "big") {
+        foundLargest = state.devices().at(row).otherInfo.size() ==
+                       static_cast<std::size_t>(largest.size() - 6);
+      }
+    }
+    QVERIFY(foundLargest);
+  }
+};
+
+QTEST_GUILESS_MAIN(TestUdpSocket)
+#include "tst_udp_socket.moc"
