@@ -1,0 +1,7 @@
+#include "termination_signals.hpp"
+
+namespace vostrel {
+
+void quitOnTerminationSignals(QObject &) {}
+
+} // namespace vostrel
