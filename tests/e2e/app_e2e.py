@@ -1,0 +1,380 @@
+#!/usr/bin/env python3
+"""The real vostrel-discoverer binary under a private X server in the app namespace, driven with
+clicks and key presses while its console is read back line by line.
+
+Run through netns-run; every check takes the path of the binary as its first argument."""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+
+from e2e_support import (CheckFailed, ConsoleReader, Xvfb, fail, request_lines, require_env, run_checks,
+                         wait_until)
+
+WINDOW_TITLE = "Vostrel Network Discoverer"
+SENT_LINE = r"^Sent 28 bytes to 255\.255\.255\.255:30303$"
+
+# The table's heading and rows are 40 px high; positions of the controls and of the table area are
+# measured on the screen (see Layout), not assumed.
+HEADING_HEIGHT = 40
+ROW_HEIGHT = 40
+FIRST_COLUMN_X = 40
+# Only the Refresh button has a run of the accent colour this long on one pixel row.
+BUTTON_MIN_RUN = 70
+
+ACCENT = (0xBE, 0x42, 0x3D)
+
+# Programs xdg-open and friends fall back to when no handler is configured. They are shadowed so
+# that a check can never start a real browser of this machine; a call is recorded as a failure.
+BROWSER_NAMES = (
+    "x-www-browser", "www-browser", "sensible-browser", "gnome-www-browser", "firefox",
+    "firefox-esr", "iceweasel", "seamonkey", "mozilla", "epiphany", "konqueror", "chromium",
+    "chromium-browser", "google-chrome", "links2", "elinks", "links", "lynx", "w3m", "gio",
+    "gvfs-open", "kde-open", "kde-open5", "exo-open", "gnome-open", "kfmclient", "open",
+)
+
+
+def write_script(path, text):
+    with open(path, "w", encoding="utf-8") as script:
+        script.write(text)
+    os.chmod(path, 0o755)
+
+
+class DesktopSandbox:
+    """Private XDG directories, an optional recording http handler and browser stand-ins."""
+
+    def __init__(self, root, with_handler):
+        self.root = root
+        self.recorded = os.path.join(root, "opened-urls")
+        self.forbidden = os.path.join(root, "forbidden-launches")
+        for name in ("data", "config", "data-dirs", "config-dirs", "runtime", "bin", "home"):
+            os.makedirs(os.path.join(root, name), mode=0o700)
+        bin_dir = os.path.join(root, "bin")
+        for name in BROWSER_NAMES:
+            write_script(os.path.join(bin_dir, name),
+                         f'#!/bin/sh\necho "$0 $*" >> "{self.forbidden}"\nexit 1\n')
+        if with_handler:
+            recorder = os.path.join(bin_dir, "record-url")
+            write_script(recorder, f'#!/bin/sh\nprintf "%s\\n" "$1" >> "{self.recorded}"\n')
+            applications = os.path.join(root, "data", "applications")
+            os.makedirs(applications)
+            with open(os.path.join(applications, "vostrel-url-recorder.desktop"), "w",
+                      encoding="utf-8") as desktop:
+                desktop.write("[Desktop Entry]\nType=Application\nName=URL recorder\n"
+                              f"Exec={recorder} %u\nMimeType=x-scheme-handler/http;\n"
+                              "NoDisplay=true\n")
+            with open(os.path.join(root, "config", "mimeapps.list"), "w",
+                      encoding="utf-8") as mimeapps:
+                mimeapps.write("[Default Applications]\n"
+                               "x-scheme-handler/http=vostrel-url-recorder.desktop\n")
+
+    def environment(self, display):
+        env = dict(os.environ)
+        for name in ("BROWSER", "DEFAULT_BROWSER", "XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP",
+                     "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID",
+                     "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XAUTHORITY"):
+            env.pop(name, None)
+        env.update({
+            "DISPLAY": display,
+            "QT_QPA_PLATFORM": "xcb",
+            "HOME": os.path.join(self.root, "home"),
+            "XDG_DATA_HOME": os.path.join(self.root, "data"),
+            "XDG_CONFIG_HOME": os.path.join(self.root, "config"),
+            "XDG_DATA_DIRS": os.path.join(self.root, "data-dirs"),
+            "XDG_CONFIG_DIRS": os.path.join(self.root, "config-dirs"),
+            "XDG_RUNTIME_DIR": os.path.join(self.root, "runtime"),
+            "PATH": os.path.join(self.root, "bin") + ":" + env.get("PATH", "/usr/bin:/bin"),
+        })
+        return env
+
+    def opened_urls(self):
+        return request_lines(self.recorded)
+
+    def assert_no_browser_started(self):
+        launches = request_lines(self.forbidden)
+        if launches:
+            fail(f"a browser fallback was started: {launches}")
+
+
+class RunningApp:
+    """The discoverer on its own Xvfb display, with its console read line by line."""
+
+    def __init__(self, binary, with_handler=False):
+        self.binary = binary
+        self.with_handler = with_handler
+
+    def __enter__(self):
+        self.scratch = tempfile.mkdtemp(prefix="vostrel-e2e.")
+        self.sandbox = DesktopSandbox(self.scratch, self.with_handler)
+        self.xvfb = Xvfb(1920, 1080).__enter__()
+        self.env = self.sandbox.environment(self.xvfb.display)
+        self._layout = None
+        self.process = subprocess.Popen([self.binary], env=self.env, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                        cwd=self.scratch)
+        self.console = ConsoleReader(self.process.stdout, "app")
+        self.errors = ConsoleReader(self.process.stderr, "app stderr")
+        return self
+
+    def __exit__(self, *exc):
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self.console.wait_closed(5)
+        self.xvfb.__exit__(*exc)
+        shutil.rmtree(self.scratch, ignore_errors=True)
+        return False
+
+    def xdotool(self, *args):
+        result = subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True,
+                                timeout=30)
+        if result.returncode != 0:
+            fail(f"xdotool {' '.join(args)} failed: {result.stderr.strip()}")
+        return result.stdout
+
+    def wait_started(self):
+        self.console.wait_for(r"^Actual screen resolution: 1920\.0 x 1080\.0$", 20)
+        self.console.wait_for(r"^Socket bound to port 30303$", 20)
+        ids = self.xdotool("search", "--sync", "--onlyvisible", "--name",
+                           f"^{re.escape(WINDOW_TITLE)}$").split()
+        self.window = ids[0]
+        geometry = dict(line.split("=", 1) for line in
+                        self.xdotool("getwindowgeometry", "--shell", self.window).split())
+        self.origin = (int(geometry["X"]), int(geometry["Y"]))
+        self.size = (int(geometry["WIDTH"]), int(geometry["HEIGHT"]))
+        self.xdotool("windowfocus", "--sync", self.window)
+
+    def click(self, x, y):
+        self.xdotool("mousemove", "--window", self.window, str(x), str(y), "click", "1")
+
+    def key(self, name):
+        self.xdotool("key", "--clearmodifiers", name)
+
+    def grab(self):
+        """The window's pixels as they are on the screen now."""
+        width, height = self.size
+        crop = f"{width}x{height}+{self.origin[0]}+{self.origin[1]}"
+        raw = subprocess.run(["import", "-display", self.xvfb.display, "-window", "root",
+                              "-crop", crop, "+repage", "-depth", "8", "rgb:-"],
+                             capture_output=True, check=True, timeout=30).stdout
+        if len(raw) != width * height * 3:
+            fail(f"screen grab has {len(raw)} bytes, expected {width * height * 3}")
+        return Grab(width, height, raw)
+
+    def layout(self):
+        """The layout of the first complete frame: the window may be mapped before it is drawn."""
+        def measured():
+            try:
+                return Layout(self.grab())
+            except CheckFailed:
+                return None
+
+        if self._layout is None:
+            self._layout = wait_until(measured, 10, "the window to show its controls and table",
+                                      interval=0.1)
+        return self._layout
+
+    def submit_port_field(self):
+        layout = self.layout()
+        self.click(layout.port_field_x + 30, layout.control_middle)
+        self.key("Return")
+
+    def press_refresh(self):
+        layout = self.layout()
+        self.click(layout.button_middle, layout.control_middle)
+
+    def click_row(self, index):
+        top = self.layout().table_top + HEADING_HEIGHT + ROW_HEIGHT * index
+        self.click(FIRST_COLUMN_X, top + ROW_HEIGHT // 2)
+
+    def row_drawn(self, index):
+        """Whether row `index` (0-based) shows text in its first column."""
+        top = self.layout().table_top + HEADING_HEIGHT + ROW_HEIGHT * index
+        grab = self.grab()
+        return any(not grab.white(x, y)
+                   for y in range(top + 8, top + ROW_HEIGHT - 8)
+                   for x in range(FIRST_COLUMN_X - 20, FIRST_COLUMN_X + 60))
+
+    def save_screenshot(self, path):
+        width, height = self.size
+        crop = f"{width}x{height}+{self.origin[0]}+{self.origin[1]}"
+        os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
+        subprocess.run(["import", "-display", self.xvfb.display, "-window", "root", "-crop",
+                        crop, "+repage", path], check=True, timeout=30)
+        print(f"screenshot saved to {path}")
+
+
+class Grab:
+    """RGB pixels of the window."""
+
+    def __init__(self, width, height, raw):
+        self.width = width
+        self.height = height
+        self.raw = raw
+
+    def pixel(self, x, y):
+        at = (y * self.width + x) * 3
+        return tuple(self.raw[at:at + 3])
+
+    def white(self, x, y):
+        return all(c >= 0xF8 for c in self.pixel(x, y))
+
+    def accent(self, x, y):
+        return all(abs(a - b) <= 12 for a, b in zip(self.pixel(x, y), ACCENT))
+
+    def longest_accent_run(self, y):
+        best, start = None, None
+        for x in range(self.width + 1):
+            inside = x < self.width and self.accent(x, y)
+            if inside and start is None:
+                start = x
+            elif not inside and start is not None:
+                if best is None or x - 1 - start > best[1] - best[0]:
+                    best = (start, x - 1)
+                start = None
+        return best
+
+
+class Layout:
+    """Where the controls and the table are, found on a screen grab of the window: the Refresh
+    button is the one long run of the accent colour, the port field is the first thing left of it
+    on the same row, and the table area's frame is the first line below the controls."""
+
+    def __init__(self, grab):
+        width, height = grab.width, grab.height
+        button_rows = []
+        for y in range(height // 2):
+            run = grab.longest_accent_run(y)
+            if run and run[1] - run[0] >= BUTTON_MIN_RUN:
+                button_rows.append((y, run))
+        if not button_rows:
+            fail("could not find the Refresh button on the screen")
+        top, bottom = button_rows[0][0], button_rows[-1][0]
+        left, right = button_rows[0][1]
+        self.control_middle = (top + bottom) // 2
+        self.button_middle = (left + right) // 2
+        self.port_field_x = next(
+            (x for x in range(left) if not grab.white(x, self.control_middle)), None)
+        if self.port_field_x is None:
+            fail("could not find the port field left of the Refresh button")
+        frame_x = 10
+        self.table_top = next(
+            (y for y in range(bottom + 1, height) if not grab.white(frame_x, y)), None)
+        if self.table_top is None:
+            fail("could not find the table area below the controls")
+
+
+def responses(app):
+    return [line for line in app.console.lines() if line.startswith("Received response: ")]
+
+
+def discover(app, devices):
+    """Submits the port field once and waits for every device's answer."""
+    app.submit_port_field()
+    app.console.wait_for(SENT_LINE, 10)
+    app.console.wait_for(r"^Received response: ", 10, count=devices)
+    # The table redraws on the next frame after the state changes; clicks and screen grabs need
+    # the last row on the screen.
+    wait_until(lambda: app.row_drawn(devices - 1), 10, f"row {devices} to be drawn")
+
+
+def check_discover(binary, devices):
+    """One Enter in the port field sends one request; every device answers and is listed; every
+    console line, even for hostile payloads, is one clean line."""
+    devices = int(devices)
+    log = os.path.join(require_env("SIM_LOG_DIR"), "requests.log")
+    app_addr = require_env("APP_ADDR")
+    with RunningApp(binary) as app:
+        app.wait_started()
+        if any(re.match(SENT_LINE, line) for line in app.console.lines()):
+            fail("a request was sent before the user asked for one")
+
+        discover(app, devices)
+        # The logging simulator writes a request down before it answers, and its answers are
+        # in, so any earlier request from the app would be in the log by now.
+        if request_lines(log) != [f"request from {app_addr}:30303"]:
+            fail(f"request log {request_lines(log)!r}, expected exactly one request from "
+                 f"{app_addr}:30303")
+        if len(responses(app)) != devices:
+            fail(f"{len(responses(app))} responses, expected {devices}")
+
+        app.press_refresh()
+        app.console.wait_for(SENT_LINE, 10, count=2)
+        app.console.wait_for(r"^Received response: ", 10, count=2 * devices)
+        if len(request_lines(log)) != 2:
+            fail(f"request log {request_lines(log)!r} after Refresh, expected two requests")
+
+        app.console.assert_clean()
+
+
+def expected_url(line):
+    """The URL a click should open for the device of this console line: the reported address or
+    the sender, the reported port unless it is http's own."""
+    ip = re.search(r" ip:(\S+)", line)
+    port = re.search(r" Port:(\S+)", line)
+    sender = re.search(r" from (\S+)$", line)
+    address = ip.group(1) if ip else sender.group(1)
+    if port and port.group(1) != "80":
+        address += ":" + port.group(1)
+    return "http://" + address
+
+
+def check_open_url(binary, devices):
+    """A click on each row hands exactly that device's URL to the desktop's http handler."""
+    devices = int(devices)
+    with RunningApp(binary, with_handler=True) as app:
+        app.wait_started()
+        discover(app, devices)
+        expected = [expected_url(line) for line in responses(app)]
+        for row in range(devices):
+            app.click_row(row)
+            wait_until(lambda: len(app.sandbox.opened_urls()) > row, 15,
+                       f"the handler to receive the URL of row {row + 1}")
+        if app.sandbox.opened_urls() != expected:
+            fail(f"opened {app.sandbox.opened_urls()!r}, expected {expected!r}")
+        app.sandbox.assert_no_browser_started()
+        app.console.assert_clean()
+
+
+def check_no_handler(binary):
+    """With no http handler a click is reported on the console, nothing is launched and the
+    window stays usable."""
+    dev_addr = require_env("DEV_ADDR")
+    with RunningApp(binary, with_handler=False) as app:
+        app.wait_started()
+        discover(app, 1)
+        app.click_row(0)
+        app.console.wait_for(rf"^Unhandled error: Could not launch http://{re.escape(dev_addr)}$",
+                             15)
+        app.press_refresh()
+        app.console.wait_for(SENT_LINE, 10, count=2)
+        app.console.wait_for(r"^Received response: ", 10, count=2)
+        app.sandbox.assert_no_browser_started()
+        if app.sandbox.opened_urls():
+            fail(f"something was opened: {app.sandbox.opened_urls()!r}")
+        app.console.assert_clean()
+
+
+def check_screenshot(binary, devices, path):
+    """Not a test (see update-screenshot): lists the devices and saves the window."""
+    with RunningApp(binary) as app:
+        app.wait_started()
+        discover(app, int(devices))
+        app.save_screenshot(path)
+
+
+if __name__ == "__main__":
+    sys.exit(run_checks({
+        "discover": check_discover,
+        "open-url": check_open_url,
+        "no-handler": check_no_handler,
+        "screenshot": check_screenshot,
+    }, sys.argv))

@@ -1,0 +1,102 @@
+#include "sim_loop.hpp"
+
+#include <protocol.hpp>
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+
+#include <poll.h>
+
+namespace vostrel::sim {
+
+SimLoop::SimLoop(std::vector<std::string> payloads, std::vector<UdpEndpoint> endpoints,
+                 AnswerSchedule schedule, RequestLog &requestLog)
+    : m_payloads(std::move(payloads)), m_endpoints(std::move(endpoints)),
+      m_schedule(std::move(schedule)), m_requestLog(requestLog) {}
+
+int SimLoop::run(int stopDescriptor) {
+  std::vector<pollfd> watched;
+  watched.push_back(pollfd{stopDescriptor, POLLIN, 0});
+  for (const auto &endpoint : m_endpoints) {
+    watched.push_back(pollfd{endpoint.descriptor(), POLLIN, 0});
+  }
+
+  for (;;) {
+    for (auto &entry : watched) {
+      entry.revents = 0;
+    }
+    const int ready = ::poll(watched.data(), watched.size(), pollTimeoutMs());
+    if (ready < 0 && errno != EINTR) {
+      std::cerr << "vostrel-device-sim: poll: " << std::strerror(errno) << '\n';
+      return 1;
+    }
+    if ((watched[0].revents & POLLIN) != 0) {
+      std::cout << "vostrel-device-sim: stopping" << std::endl;
+      return 0;
+    }
+    for (std::size_t i = 1; i < watched.size(); ++i) {
+      if ((watched[i].revents & POLLIN) != 0) {
+        drain(m_endpoints[i - 1]);
+      }
+    }
+    sendDueAnswers();
+  }
+}
+
+void SimLoop::drain(UdpEndpoint &endpoint) {
+  while (auto datagram = endpoint.receive()) {
+    if (datagram->payload != kDiscoveryRequest) {
+      continue;
+    }
+    const std::string sender = describe(datagram->sender);
+    m_requestLog.record(sender);
+    std::cout << "request from " << sender << " on " << endpoint.address() << std::endl;
+    scheduleAnswers(datagram->sender);
+  }
+}
+
+void SimLoop::scheduleAnswers(const sockaddr_in &requester) {
+  const auto now = Clock::now();
+  const auto offsets = m_schedule.offsetsFor(static_cast<std::uint32_t>(m_payloads.size()));
+  for (std::size_t device = 0; device < offsets.size(); ++device) {
+    m_pending.push(PendingAnswer{now + offsets[device], m_nextSequence++, device, requester});
+  }
+}
+
+void SimLoop::sendDueAnswers() {
+  const auto gap = m_schedule.minimumGap();
+  while (!m_pending.empty()) {
+    const auto now = Clock::now();
+    const PendingAnswer &next = m_pending.top();
+    if (next.due > now || now < m_nextSendAllowed) {
+      return;
+    }
+    if (!senderFor(next.device).sendTo(m_payloads[next.device], next.to)) {
+      std::cerr << "vostrel-device-sim: send to " << describe(next.to)
+                << " failed: " << std::strerror(errno) << '\n';
+    }
+    m_pending.pop();
+    if (gap.count() > 0) {
+      m_nextSendAllowed = Clock::now() + gap;
+    }
+  }
+}
+
+int SimLoop::pollTimeoutMs() const {
+  if (m_pending.empty()) {
+    return -1;
+  }
+  const auto wakeAt = std::max(m_pending.top().due, m_nextSendAllowed);
+  const auto wait = std::chrono::ceil<std::chrono::milliseconds>(wakeAt - Clock::now());
+  return wait.count() > 0 ? static_cast<int>(wait.count()) : 0;
+}
+
+UdpEndpoint &SimLoop::senderFor(std::size_t device) {
+  if (m_endpoints.size() == 1) {
+    return m_endpoints.front();
+  }
+  return m_endpoints[1 + device % (m_endpoints.size() - 1)];
+}
+
+} // namespace vostrel::sim

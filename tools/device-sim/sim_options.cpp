@@ -1,0 +1,206 @@
+#include "sim_options.hpp"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <utility>
+
+namespace vostrel::sim {
+
+namespace {
+
+template <typename Number> [[nodiscard]] bool parseNumber(std::string_view text, Number &out) {
+  Number value{};
+  const auto *end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc{} || ptr != end) {
+    return false;
+  }
+  out = value;
+  return true;
+}
+
+class ArgumentCursor {
+public:
+  explicit ArgumentCursor(std::span<const std::string_view> args) : m_args(args) {}
+
+  [[nodiscard]] bool atEnd() const { return m_index >= m_args.size(); }
+
+  // Splits "--name=value"; the value of "--name value" is taken by takeValue().
+  void next() {
+    const std::string_view arg = m_args[m_index++];
+    const auto equals = arg.find('=');
+    if (arg.starts_with("--") && equals != std::string_view::npos) {
+      m_name = arg.substr(0, equals);
+      m_inlineValue = arg.substr(equals + 1);
+    } else {
+      m_name = arg;
+      m_inlineValue.reset();
+    }
+  }
+
+  [[nodiscard]] std::string_view name() const { return m_name; }
+  [[nodiscard]] bool hasInlineValue() const { return m_inlineValue.has_value(); }
+
+  [[nodiscard]] std::optional<std::string_view> takeValue() {
+    if (m_inlineValue) {
+      return std::exchange(m_inlineValue, std::nullopt);
+    }
+    if (atEnd()) {
+      return std::nullopt;
+    }
+    return m_args[m_index++];
+  }
+
+private:
+  std::span<const std::string_view> m_args;
+  std::size_t m_index = 0;
+  std::string_view m_name;
+  std::optional<std::string_view> m_inlineValue;
+};
+
+[[nodiscard]] bool isValueOption(std::string_view name) {
+  static constexpr std::array<std::string_view, 13> kNames = {
+      "--port", "--count",    "--host-pattern", "--mac-base", "--info",
+      "--ip",   "--web-port", "--payload-file", "--delay-ms", "--jitter-ms",
+      "--seed", "--source",   "--request-log"};
+  return std::find(kNames.begin(), kNames.end(), name) != kNames.end();
+}
+
+[[nodiscard]] ParsedCommandLine failure(std::string message) {
+  ParsedCommandLine result;
+  result.status = ParseStatus::Error;
+  result.error = std::move(message);
+  return result;
+}
+
+} // namespace
+
+ParsedCommandLine parseCommandLine(std::span<const std::string_view> args) {
+  ParsedCommandLine result;
+  result.status = ParseStatus::Run;
+  SimOptions &options = result.options;
+  ArgumentCursor cursor(args);
+
+  while (!cursor.atEnd()) {
+    cursor.next();
+    const std::string name(cursor.name());
+
+    if (name == "--help" || name == "-h") {
+      result.status = ParseStatus::Help;
+      return result;
+    }
+    if (name == "--burst") {
+      if (cursor.hasInlineValue()) {
+        return failure("--burst takes no value");
+      }
+      options.burst = true;
+      continue;
+    }
+
+    if (!isValueOption(name)) {
+      if (!name.starts_with("-")) {
+        return failure("unexpected argument '" + name + "'");
+      }
+      return failure("unknown option '" + name + "' (see --help)");
+    }
+    const auto value = cursor.takeValue();
+    if (!value) {
+      return failure(name + " needs a value");
+    }
+    const std::string text(*value);
+    const auto badNumber = [&] { return failure(name + ": not a valid number: '" + text + "'"); };
+
+    if (name == "--port") {
+      if (!parseNumber(text, options.port)) {
+        return badNumber();
+      }
+    } else if (name == "--count") {
+      if (!parseNumber(text, options.count)) {
+        return badNumber();
+      }
+    } else if (name == "--host-pattern") {
+      options.hostPattern = text;
+    } else if (name == "--mac-base") {
+      const auto mac = parseMacAddress(text);
+      if (!mac) {
+        return failure("--mac-base: expected six hex pairs like 02:00:00:00:00:01, got '" + text +
+                       "'");
+      }
+      options.macBase = *mac;
+    } else if (name == "--info") {
+      options.info = text;
+    } else if (name == "--ip") {
+      options.ip = text;
+    } else if (name == "--web-port") {
+      options.webPort = text;
+    } else if (name == "--payload-file") {
+      options.payloadFile = text;
+    } else if (name == "--delay-ms") {
+      if (!parseNumber(text, options.delayMs)) {
+        return badNumber();
+      }
+    } else if (name == "--jitter-ms") {
+      if (!parseNumber(text, options.jitterMs)) {
+        return badNumber();
+      }
+    } else if (name == "--seed") {
+      if (!parseNumber(text, options.seed)) {
+        return badNumber();
+      }
+    } else if (name == "--source") {
+      options.sources.push_back(text);
+    } else if (name == "--request-log") {
+      options.requestLog = text;
+    }
+  }
+  return result;
+}
+
+std::string usageText(std::string_view programName) {
+  std::string text = "Usage: ";
+  text += programName;
+  text += R"( [OPTIONS]
+
+Simulated devices that answer the discovery request. Listens for UDP on 0.0.0.0:PORT
+(SO_REUSEADDR, so several simulators can share one port) and answers every datagram that is
+exactly the 28-byte request "Discovery: Who is out there?" with one announcement per simulated
+device, sent unicast to the requester's address and source port. Every other datagram is ignored.
+Runs until SIGTERM or SIGINT.
+
+An announcement is one datagram of space-separated tokens:
+  <hostname> <MAC> [ip:<addr>] [Port:<port>] <info...>
+In --host-pattern, --info and --ip every "%d" becomes the device number (1..COUNT).
+
+Options:
+  --port N            port to listen on (default 30303)
+  --count N           number of simulated devices (default 1; 0 only logs requests)
+  --host-pattern TEXT host name of each device (default "sim-%d")
+  --mac-base MAC      MAC of device 1; device k reports MAC+(k-1) (default 02:00:00:00:00:01)
+  --info TEXT         trailing information tokens (default "Simulated device"; may be empty)
+  --ip TEXT           add the token ip:TEXT (the address the device reports for itself)
+  --web-port TEXT     add the token Port:TEXT (the device's web server port)
+  --payload-file FILE send the bytes of FILE as is (any bytes) instead of the generated text,
+                      once per device
+  --delay-ms N        wait N ms after a request before answering (default 0)
+  --jitter-ms N       add a random 0..N ms to each device's delay (default 0)
+  --seed N            seed of the jitter generator (default 1), so runs repeat exactly
+  --source ADDR       send answers from local address ADDR (repeatable; devices take the
+                      sources round-robin). Each source is its own socket bound to ADDR and the
+                      listening port, so answers leave from ADDR:PORT as a real device's would;
+                      ADDR must be configured on an interface. Requests that arrive on a source
+                      socket are answered too.
+  --request-log FILE  append one line per request received: "request from ADDR:PORT"; the line
+                      is written before any answer to that request leaves
+  --burst             send all answers back to back with no pause, ignoring --delay-ms and
+                      --jitter-ms; without it answers to one request leave at least 1 ms apart,
+                      as separately answering devices would
+  -h, --help          show this text
+
+Prints one line per request on standard output and errors on standard error. Exit status 0 after
+SIGTERM/SIGINT, 2 for a bad command line, 1 when a socket or file cannot be set up.
+)";
+  return text;
+}
+
+} // namespace vostrel::sim
