@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace vostrel {
@@ -49,9 +48,23 @@ public:
   [[nodiscard]] const Limits &limits() const noexcept { return limits_; }
 
 private:
+  // The index from MAC text to row: open addressing with linear probing over a power-of-two
+  // table kept at most half full. Rows are never removed one by one, so no tombstones are needed,
+  // and the MAC text is not copied: a slot holds 32 bits of the hash (most mismatches end there)
+  // and the row, whose record holds the text. Eight-byte slots and no per-entry allocation keep
+  // a merge at 100,000 rows nearly as cheap as at 100.
+  struct IndexSlot {
+    std::uint32_t tag;
+    std::uint32_t row; // kFreeSlot when unused
+  };
+  static constexpr std::uint32_t kFreeSlot = 0xFFFF'FFFFu;
+
+  [[nodiscard]] std::size_t findSlot(const std::string &mac, std::size_t hash) const noexcept;
+  void growIndex();
+
   Limits limits_;
   std::vector<DeviceRecord> rows_;
-  std::unordered_map<std::string, std::size_t, SeededStringHash> rowOfMac_;
+  std::vector<IndexSlot> index_;
   std::size_t textBytes_ = 0;
   bool droppedSinceClear_ = false;
 };

@@ -1,0 +1,405 @@
+#include "fuzz_checks.hpp"
+
+#include "announcement.hpp"
+#include "console_text.hpp"
+#include "device_list.hpp"
+#include "port_rule.hpp"
+#include "protocol.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <set>
+#include <string_view>
+#include <vector>
+
+namespace vostrel::fuzz {
+namespace {
+
+constexpr std::string_view kSender = "192.168.1.20";
+
+std::string printable(std::string_view text) {
+  return escapeLatin1ForConsole(text);
+}
+
+// The announcement rules written the plain way, tokens first, as an independent reference.
+std::optional<DeviceRecord> referenceParse(std::string text, std::string_view sender) {
+  std::replace(text.begin(), text.end(), '\0', ' ');
+  const auto isSeparator = [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return (u >= 0x09 && u <= 0x0D) || u == 0x20 || u == 0xA0;
+  };
+  std::vector<std::string> tokens(1);
+  bool inRun = false;
+  for (const char c : text) {
+    if (isSeparator(c)) {
+      inRun = true;
+      continue;
+    }
+    if (inRun) {
+      tokens.emplace_back();
+      inRun = false;
+    }
+    tokens.back().push_back(c);
+  }
+  if (inRun) {
+    tokens.emplace_back();
+  }
+  if (tokens.size() < 3) {
+    return std::nullopt;
+  }
+  std::optional<std::string> ip;
+  std::optional<std::string> port;
+  std::vector<std::string> others;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const std::string &token = tokens[i];
+    const bool isIp = token.rfind("ip:", 0) == 0;
+    const bool isPort = token.rfind("Port:", 0) == 0;
+    if (isIp) {
+      ip = token.substr(token.rfind("ip:") + 3);
+    }
+    if (isPort) {
+      port = token.substr(token.rfind("Port:") + 5);
+    }
+    if (i >= 2 && !isIp && !isPort) {
+      others.push_back(token);
+    }
+  }
+  std::string other;
+  for (std::size_t i = 0; i < others.size(); ++i) {
+    other += (i == 0 ? "" : " ") + others[i];
+  }
+  if (ip && *ip != sender) {
+    other += " [Br: " + std::string(sender) + "]";
+  }
+  std::erase_if(other, [](char c) { return static_cast<unsigned char>(c) > 0x7F; });
+  DeviceRecord record;
+  record.ipAddress = (ip ? *ip : std::string(sender)) + (port ? ":" + *port : "");
+  record.hostName = tokens[0];
+  record.macAddress = tokens[1];
+  record.otherInfo = other;
+  return record;
+}
+
+std::string describe(const DeviceRecord &record) {
+  std::string text;
+  for (std::size_t i = 0; i < DeviceRecord::kKeys.size(); ++i) {
+    text += std::string(DeviceRecord::kKeys[i]) + "=\"" + printable(record.column(i)) + "\" ";
+  }
+  return text;
+}
+
+// The list's rules over a vector and a linear search.
+struct ListModel {
+  DeviceList::Limits limits;
+  std::vector<DeviceRecord> rows;
+  std::size_t bytes = 0;
+  bool dropped = false;
+
+  DeviceList::MergeResult merge(const DeviceRecord &record) {
+    const auto found = std::find_if(rows.begin(), rows.end(), [&](const DeviceRecord &row) {
+      return row.macAddress == record.macAddress;
+    });
+    if (found != rows.end()) {
+      bytes = bytes - found->textBytes() + record.textBytes();
+      *found = record;
+      return {DeviceList::Change::Replaced, static_cast<std::size_t>(found - rows.begin()), false};
+    }
+    if (rows.size() >= limits.maxRows || bytes + record.textBytes() > limits.maxTextBytes) {
+      const bool first = !dropped;
+      dropped = true;
+      return {DeviceList::Change::Dropped, 0, first};
+    }
+    rows.push_back(record);
+    bytes += record.textBytes();
+    return {DeviceList::Change::Appended, rows.size() - 1, false};
+  }
+};
+
+std::optional<std::string> checkListInvariants(const DeviceList &list) {
+  std::set<std::string> macs;
+  std::size_t bytes = 0;
+  for (const DeviceRecord &record : list.records()) {
+    if (!macs.insert(record.macAddress).second) {
+      return "two rows hold MAC " + printable(record.macAddress);
+    }
+    if (std::any_of(record.otherInfo.begin(), record.otherInfo.end(),
+                    [](char c) { return static_cast<unsigned char>(c) > 0x7F; })) {
+      return "Other Info above 0x7F: " + printable(record.otherInfo);
+    }
+    bytes += record.textBytes();
+  }
+  if (bytes != list.textBytes()) {
+    return "textBytes " + std::to_string(list.textBytes()) + " but rows hold " +
+           std::to_string(bytes);
+  }
+  if (list.size() > list.limits().maxRows) {
+    return "more rows than the limit";
+  }
+  return std::nullopt;
+}
+
+std::u16string toU16(std::string_view ascii) {
+  return {ascii.begin(), ascii.end()};
+}
+
+bool isTrimmedSpace(char16_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000 || c == 0xFEFF;
+}
+
+// The port rule through std::from_chars, as an independent reference.
+std::int64_t referencePort(std::u16string_view text) {
+  while (!text.empty() && isTrimmedSpace(text.front())) {
+    text.remove_prefix(1);
+  }
+  while (!text.empty() && isTrimmedSpace(text.back())) {
+    text.remove_suffix(1);
+  }
+  if (std::any_of(text.begin(), text.end(), [](char16_t c) { return c > 0x7F; })) {
+    return kDefaultDiscoveryPort;
+  }
+  std::string ascii(text.size(), '\0');
+  std::transform(text.begin(), text.end(), ascii.begin(),
+                 [](char16_t c) { return static_cast<char>(c); });
+  std::string_view rest = ascii;
+  const bool negative = rest.starts_with('-');
+  if (negative || rest.starts_with('+')) {
+    rest.remove_prefix(1);
+  }
+  if (rest.starts_with("0x") || rest.starts_with("0X")) {
+    rest.remove_prefix(2);
+    if (rest.empty() || rest.starts_with('+') || rest.starts_with('-')) {
+      return kDefaultDiscoveryPort;
+    }
+    const auto significant = rest.find_first_not_of('0');
+    std::uint64_t bits = 0;
+    if (significant != std::string_view::npos) {
+      rest.remove_prefix(significant);
+      if (rest.size() > 16) {
+        return kDefaultDiscoveryPort;
+      }
+      const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), bits, 16);
+      if (error != std::errc{} || end != rest.data() + rest.size()) {
+        return kDefaultDiscoveryPort;
+      }
+    }
+    return static_cast<std::int64_t>(negative ? 0 - bits : bits);
+  }
+  if (rest.empty() || rest.starts_with('+') || rest.starts_with('-')) {
+    return kDefaultDiscoveryPort;
+  }
+  const std::string decimal = (negative ? "-" : "") + std::string(rest);
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(decimal.data(), decimal.data() + decimal.size(), value);
+  if (error != std::errc{} || end != decimal.data() + decimal.size()) {
+    return kDefaultDiscoveryPort;
+  }
+  return value;
+}
+
+struct Utf8Scan {
+  bool valid = true;
+  std::vector<char32_t> codePoints;
+};
+
+Utf8Scan scanUtf8(std::string_view text) {
+  Utf8Scan scan;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = lead < 0x80   ? 1
+                         : lead < 0xC2 ? 0
+                         : lead < 0xE0 ? 2
+                         : lead < 0xF0 ? 3
+                         : lead < 0xF5 ? 4
+                                       : 0;
+    if (length == 0 || i + length > text.size()) {
+      scan.valid = false;
+      return scan;
+    }
+    char32_t cp = length == 1 ? lead : lead & (0x7Fu >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) {
+        scan.valid = false;
+        return scan;
+      }
+      cp = (cp << 6) | (next & 0x3Fu);
+    }
+    const char32_t minimum = length == 2 ? 0x80 : length == 3 ? 0x800 : length == 4 ? 0x10000 : 0;
+    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+      scan.valid = false;
+      return scan;
+    }
+    scan.codePoints.push_back(cp);
+    i += length;
+  }
+  return scan;
+}
+
+std::optional<std::string> checkConsoleLine(std::string_view input, std::string_view escaped,
+                                            std::string_view which) {
+  for (const char c : escaped) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) {
+      return std::string(which) + ": control byte in output of " + printable(input);
+    }
+  }
+  const Utf8Scan scan = scanUtf8(escaped);
+  if (!scan.valid) {
+    return std::string(which) + ": output is not UTF-8 for " + printable(input);
+  }
+  for (const char32_t cp : scan.codePoints) {
+    if ((cp >= 0x80 && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029) {
+      return std::string(which) + ": line-breaking code point in output of " + printable(input);
+    }
+  }
+  return std::nullopt;
+}
+
+// Undoes the network-text escaping; nothing may be lost by it.
+std::optional<std::string> unescapeLatin1(std::string_view escaped) {
+  std::string out;
+  const Utf8Scan scan = scanUtf8(escaped);
+  for (std::size_t i = 0; i < scan.codePoints.size(); ++i) {
+    const char32_t cp = scan.codePoints[i];
+    if (cp > 0xFF) {
+      return std::nullopt;
+    }
+    if (cp != U'\\') {
+      out.push_back(static_cast<char>(cp));
+      continue;
+    }
+    if (++i >= scan.codePoints.size()) {
+      return std::nullopt;
+    }
+    switch (scan.codePoints[i]) {
+    case U't':
+      out.push_back('\t');
+      break;
+    case U'n':
+      out.push_back('\n');
+      break;
+    case U'r':
+      out.push_back('\r');
+      break;
+    case U'\\':
+      out.push_back('\\');
+      break;
+    case U'x': {
+      if (i + 2 >= scan.codePoints.size()) {
+        return std::nullopt;
+      }
+      const std::string hex{static_cast<char>(scan.codePoints[i + 1]),
+                            static_cast<char>(scan.codePoints[i + 2])};
+      unsigned value = 0;
+      const auto [end, error] = std::from_chars(hex.data(), hex.data() + 2, value, 16);
+      if (error != std::errc{} || end != hex.data() + 2) {
+        return std::nullopt;
+      }
+      out.push_back(static_cast<char>(value));
+      i += 2;
+      break;
+    }
+    default:
+      return std::nullopt;
+    }
+  }
+  return out;
+}
+
+} // namespace
+
+std::optional<std::string> checkParseMerge(std::span<const std::uint8_t> data) {
+  const std::string_view input(reinterpret_cast<const char *>(data.data()), data.size());
+  const DeviceList::Limits limits{4, 256};
+  DeviceList list(limits);
+  ListModel model{limits, {}, 0, false};
+
+  std::size_t start = 0;
+  for (bool last = false; !last;) {
+    std::size_t end = input.find(kDatagramSeparator, start);
+    last = end == std::string_view::npos;
+    if (last) {
+      end = input.size();
+    }
+    const std::string_view datagram = input.substr(start, end - start);
+    start = end + kDatagramSeparator.size();
+    if (datagram.empty() && !last) {
+      list.clear();
+      model = ListModel{limits, {}, 0, false};
+      continue;
+    }
+
+    const std::optional<DeviceRecord> parsed = parseAnnouncement(datagram, kSender);
+    const std::optional<DeviceRecord> expected = referenceParse(std::string(datagram), kSender);
+    if (parsed.has_value() != expected.has_value()) {
+      return "parsed " + std::string(parsed ? "a record" : "nothing") + " but expected " +
+             (expected ? "a record" : "nothing") + " for " + printable(datagram);
+    }
+    if (!parsed) {
+      continue;
+    }
+    if (*parsed != *expected) {
+      return "parsed " + describe(*parsed) + "but expected " + describe(*expected) + "for " +
+             printable(datagram);
+    }
+    const DeviceList::MergeResult got = list.merge(*parsed);
+    const DeviceList::MergeResult want = model.merge(*parsed);
+    if (got.change != want.change || got.firstDropSinceClear != want.firstDropSinceClear ||
+        (want.change != DeviceList::Change::Dropped && got.row != want.row)) {
+      return "merge result differs from the model for " + printable(datagram);
+    }
+    if (list.records() != model.rows || list.textBytes() != model.bytes) {
+      return "list differs from the model after " + printable(datagram);
+    }
+    if (auto broken = checkListInvariants(list)) {
+      return broken;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> checkPortRule(std::span<const std::uint8_t> data) {
+  std::u16string text;
+  for (std::size_t i = 0; i + 1 < data.size(); i += 2) {
+    text.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
+  }
+  const std::int64_t port = portFromInput(text);
+  const std::int64_t expected = referencePort(text);
+  if (port != expected) {
+    return "port " + std::to_string(port) + " but expected " + std::to_string(expected);
+  }
+  if (portFromInput(toU16(std::to_string(port))) != port) {
+    return "the decimal text of " + std::to_string(port) + " does not read back";
+  }
+  if (portFromInput(u"\u3000 " + text + u"\t\uFEFF") != port) {
+    return "white space around the text changed the port " + std::to_string(port);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> checkConsoleEscape(std::span<const std::uint8_t> data) {
+  const std::string_view input(reinterpret_cast<const char *>(data.data()), data.size());
+
+  const std::string latin1 = escapeLatin1ForConsole(input);
+  if (auto broken = checkConsoleLine(input, latin1, "network text")) {
+    return broken;
+  }
+  if (unescapeLatin1(latin1) != std::string(input)) {
+    return "network text: escaping lost information for " + printable(input);
+  }
+
+  const std::string utf8 = escapeUtf8ForConsole(input);
+  if (auto broken = checkConsoleLine(input, utf8, "UTF-8 text")) {
+    return broken;
+  }
+  const bool plainAscii = std::all_of(input.begin(), input.end(),
+                                      [](char c) { return c >= 0x20 && c < 0x7F && c != '\\'; });
+  if (plainAscii && utf8 != input) {
+    return "UTF-8 text: plain ASCII changed: " + printable(input);
+  }
+  return std::nullopt;
+}
+
+} // namespace vostrel::fuzz

@@ -1,0 +1,202 @@
+#include "console_text.hpp"
+
+#include <cstdint>
+#include <cstdio>
+#include <mutex>
+#include <utility>
+
+namespace vostrel {
+namespace {
+
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+void appendUtf8(std::string &out, char32_t codePoint) {
+  if (codePoint < 0x80) {
+    out.push_back(static_cast<char>(codePoint));
+  } else if (codePoint < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (codePoint >> 6)));
+    out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+  } else if (codePoint < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (codePoint >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (codePoint >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+  }
+}
+
+// The rule for the first 256 code points, shared by network text and Unicode text.
+void appendLatin1Char(std::string &out, unsigned char c) {
+  switch (c) {
+  case '\t':
+    out += "\\t";
+    return;
+  case '\n':
+    out += "\\n";
+    return;
+  case '\r':
+    out += "\\r";
+    return;
+  case '\\':
+    out += "\\\\";
+    return;
+  default:
+    break;
+  }
+  if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
+    out += "\\x";
+    out.push_back(kHexDigits[c >> 4]);
+    out.push_back(kHexDigits[c & 0x0F]);
+    return;
+  }
+  appendUtf8(out, c);
+}
+
+// Beyond the C0 and C1 controls, these code points can still break or disguise a log line in
+// a terminal or viewer: the line and paragraph separators end a line for many tools; the bidi
+// embeddings, overrides and isolates (and the marks) reorder what follows so that the text
+// shown differs from the text logged; the zero-width characters, word joiner, invisible
+// operators, byte order mark and interlinear annotation controls hide text or join it unseen.
+[[nodiscard]] constexpr bool isDangerousFormatControl(char32_t cp) noexcept {
+  return cp == 0x061C || (cp >= 0x200B && cp <= 0x200F) || (cp >= 0x2028 && cp <= 0x202E) ||
+         (cp >= 0x2060 && cp <= 0x206F) || cp == 0xFEFF || (cp >= 0xFFF9 && cp <= 0xFFFB);
+}
+
+void appendCodePoint(std::string &out, char32_t cp) {
+  if (cp < 0x100) {
+    appendLatin1Char(out, static_cast<unsigned char>(cp));
+    return;
+  }
+  if (isDangerousFormatControl(cp)) {
+    out += "\\u{";
+    for (int shift = 12; shift >= 0; shift -= 4) {
+      out.push_back(kHexDigits[(cp >> shift) & 0x0F]);
+    }
+    out.push_back('}');
+    return;
+  }
+  appendUtf8(out, cp);
+}
+
+constexpr char32_t kReplacementCharacter = 0xFFFD;
+
+struct Decoded {
+  char32_t codePoint;
+  std::size_t length; // bytes consumed; an invalid sequence consumes its maximal valid prefix
+};
+
+// Strict UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF). An invalid sequence
+// becomes one U+FFFD per maximal subpart, as Unicode recommends.
+[[nodiscard]] Decoded decodeUtf8(std::string_view text, std::size_t at) noexcept {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at);
+  if (lead < 0x80) {
+    return {lead, 1};
+  }
+  std::size_t length = 0;
+  char32_t cp = 0;
+  unsigned char secondMin = 0x80;
+  unsigned char secondMax = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    cp = lead & 0x1Fu;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    cp = lead & 0x0Fu;
+    if (lead == 0xE0) {
+      secondMin = 0xA0;
+    } else if (lead == 0xED) {
+      secondMax = 0x9F;
+    }
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    cp = lead & 0x07u;
+    if (lead == 0xF0) {
+      secondMin = 0x90;
+    } else if (lead == 0xF4) {
+      secondMax = 0x8F;
+    }
+  } else {
+    return {kReplacementCharacter, 1};
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    if (at + i >= text.size()) {
+      return {kReplacementCharacter, i};
+    }
+    const unsigned char next = byte(at + i);
+    const unsigned char min = i == 1 ? secondMin : 0x80;
+    const unsigned char max = i == 1 ? secondMax : 0xBF;
+    if (next < min || next > max) {
+      return {kReplacementCharacter, i};
+    }
+    cp = (cp << 6) | (next & 0x3Fu);
+  }
+  return {cp, length};
+}
+
+std::mutex &consoleMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+ConsoleSink &consoleSink() {
+  static ConsoleSink sink;
+  return sink;
+}
+
+} // namespace
+
+std::string escapeLatin1ForConsole(std::string_view latin1) {
+  std::string out;
+  out.reserve(latin1.size() + latin1.size() / 4);
+  for (const char c : latin1) {
+    appendLatin1Char(out, static_cast<unsigned char>(c));
+  }
+  return out;
+}
+
+std::string escapeUtf8ForConsole(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size() + utf8.size() / 4);
+  std::size_t at = 0;
+  while (at < utf8.size()) {
+    const Decoded decoded = decodeUtf8(utf8, at);
+    appendCodePoint(out, decoded.codePoint);
+    at += decoded.length;
+  }
+  return out;
+}
+
+void writeConsoleLine(std::string_view escapedUtf8) {
+  // One buffer and one fwrite per line, under one lock, so that lines from several threads
+  // never interleave and a pipe sees each line as soon as it is written.
+  const std::lock_guard lock(consoleMutex());
+  if (const ConsoleSink &sink = consoleSink()) {
+    sink(escapedUtf8);
+    return;
+  }
+  std::string line;
+  line.reserve(escapedUtf8.size() + 1);
+  line.append(escapedUtf8);
+  line.push_back('\n');
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fflush(stdout);
+}
+
+void printLatin1Line(std::string_view latin1) {
+  writeConsoleLine(escapeLatin1ForConsole(latin1));
+}
+
+void printUtf8Line(std::string_view utf8) {
+  writeConsoleLine(escapeUtf8ForConsole(utf8));
+}
+
+void setConsoleSink(ConsoleSink sink) {
+  const std::lock_guard lock(consoleMutex());
+  consoleSink() = std::move(sink);
+}
+
+} // namespace vostrel
