@@ -42,7 +42,7 @@ const std::vector<Answer> &answers(std::size_t devices) {
       const auto c = static_cast<unsigned>(i & 0xFF);
       std::snprintf(sender, sizeof sender, "10.%u.%u.%u", a, b, c);
       std::snprintf(text, sizeof text,
-                    "SENSOR-%06zu\r\n00:04:A3:%02X:%02X:%02X\r\nip:10.%u.%u.%u\r\nPort:80\r\n"
+                    "SENSOR-%06zu\r\n02:1A:2B:%02X:%02X:%02X\r\nip:10.%u.%u.%u\r\nPort:80\r\n"
                     "firmware 4.12 room %zu temp 21\xB0"
                     "C\r\n",
                     i, a, b, c, a, b, i % 4 == 0 ? c ^ 1u : c, i % 97);

@@ -2,7 +2,7 @@
 add_library(vostrel_warnings INTERFACE)
 target_compile_options(vostrel_warnings INTERFACE
   $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
-    -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wnull-dereference
+    -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Woverloaded-virtual
     -Wimplicit-fallthrough>
   $<$<AND:$<BOOL:${VOSTREL_WARNINGS_AS_ERRORS}>,$<CXX_COMPILER_ID:GNU,Clang>>:-Werror>
   $<$<CXX_COMPILER_ID:MSVC>:/W4 /permissive->

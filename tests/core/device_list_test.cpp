@@ -167,10 +167,10 @@ TEST(DeviceListIndex, findsEveryRowAmongManyMacs) {
 
 TEST(SeededStringHash, isStableWithinTheProcessAndSpreadsSimilarKeys) {
   const SeededStringHash hash;
-  EXPECT_EQ(hash("00:04:A3:00:00:01"), hash(std::string("00:04:A3:00:00:01")));
+  EXPECT_EQ(hash("02:1A:2B:00:00:01"), hash(std::string("02:1A:2B:00:00:01")));
   std::set<std::size_t> seen;
   for (int i = 0; i < 10000; ++i) {
-    seen.insert(hash("00:04:A3:00:" + std::to_string(i)));
+    seen.insert(hash("02:1A:2B:00:" + std::to_string(i)));
   }
   EXPECT_EQ(seen.size(), 10000u);
 }

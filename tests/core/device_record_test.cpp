@@ -7,7 +7,7 @@
 namespace vostrel {
 namespace {
 
-const DeviceRecord kRecord{"10.0.0.7:81", "host", "00:04:A3:00:00:01", "info"};
+const DeviceRecord kRecord{"10.0.0.7:81", "host", "02:1A:2B:00:00:01", "info"};
 
 TEST(DeviceRecord, valuesAreFoundByColumnTitleInColumnOrder) {
   ASSERT_EQ(DeviceRecord::kKeys.size(), 4u);
@@ -17,7 +17,7 @@ TEST(DeviceRecord, valuesAreFoundByColumnTitleInColumnOrder) {
   EXPECT_EQ(DeviceRecord::kKeys[3], "Other Info");
   EXPECT_EQ(kRecord.value("IP Address"), "10.0.0.7:81");
   EXPECT_EQ(kRecord.value("Host Name"), "host");
-  EXPECT_EQ(kRecord.value("MAC Address"), "00:04:A3:00:00:01");
+  EXPECT_EQ(kRecord.value("MAC Address"), "02:1A:2B:00:00:01");
   EXPECT_EQ(kRecord.value("Other Info"), "info");
   for (std::size_t i = 0; i < DeviceRecord::kKeys.size(); ++i) {
     EXPECT_EQ(&kRecord.column(i), &kRecord.value(DeviceRecord::kKeys[i]));

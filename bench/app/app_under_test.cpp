@@ -1,0 +1,89 @@
+#include "app_under_test.hpp"
+
+#include "discover_page.hpp"
+#include "discover_page_state.hpp"
+#include "my_app.hpp"
+#include "udp_socket.hpp"
+
+#include <QCoreApplication>
+#include <QMainWindow>
+#include <QTableView>
+#include <QTimer>
+
+#include <stdexcept>
+
+namespace vostrel::bench {
+
+namespace {
+
+constexpr std::chrono::milliseconds kProbeInterval{2};
+
+} // namespace
+
+AppUnderTest::AppUnderTest(SocketLayer &sockets, UrlOpener &opener)
+    : discoverer_(startDiscoverer(getScreenResolution, sockets, opener)) {
+  table_ = discoverer_.shell->page().findChild<QTableView *>(QStringLiteral("deviceTable"));
+  if (table_ == nullptr) {
+    throw std::runtime_error("the page has no deviceTable");
+  }
+  frames_ = new FrameClock(*discoverer_.window, this);
+  frames_->watch(*table_->viewport());
+  probe_ = new LatencyProbe(kProbeInterval, this);
+  probe_->start();
+
+  QAbstractItemModel *model = table_->model();
+  const auto noteRows = [this] { lastRowChange_ = Clock::now(); };
+  connect(model, &QAbstractItemModel::rowsInserted, this, noteRows);
+  connect(model, &QAbstractItemModel::rowsRemoved, this, noteRows);
+  connect(model, &QAbstractItemModel::modelReset, this, noteRows);
+}
+
+AppUnderTest::~AppUnderTest() { probe_->stop(); }
+
+DiscoverPage &AppUnderTest::page() const { return discoverer_.shell->page(); }
+
+DiscoverPageState &AppUnderTest::state() const { return page().state(); }
+
+UdpSocket *AppUnderTest::socket() const { return dynamic_cast<UdpSocket *>(state().socket()); }
+
+int AppUnderTest::rows() const { return table_->model()->rowCount(); }
+
+bool AppUnderTest::waitUntil(const std::function<bool()> &done,
+                             std::chrono::milliseconds timeout) {
+  const Clock::time_point deadline = Clock::now() + timeout;
+  // The probe keeps the loop waking up; this poll only matters if it is ever stopped.
+  QTimer poll;
+  poll.start(10);
+  while (!done()) {
+    if (Clock::now() >= deadline) {
+      return false;
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  }
+  return true;
+}
+
+std::optional<Clock::time_point>
+AppUnderTest::waitForTablePaintAfter(Clock::time_point after, std::chrono::milliseconds timeout) {
+  std::optional<Frame> frame;
+  waitUntil(
+      [&] {
+        frame = frames_->firstWatchedFrameAfter(after);
+        return frame.has_value();
+      },
+      timeout);
+  if (!frame) {
+    return std::nullopt;
+  }
+  return frame->end;
+}
+
+bool AppUnderTest::waitUntilReady(std::chrono::milliseconds timeout) {
+  return waitUntil(
+      [this] {
+        return state().socket() != nullptr && frames_->firstWatchedFrameAfter({}).has_value();
+      },
+      timeout);
+}
+
+} // namespace vostrel::bench

@@ -1,0 +1,107 @@
+#include "device_table_model.hpp"
+
+#include "discover_page_state.hpp"
+#include "unhandled_error.hpp"
+
+namespace vostrel {
+
+namespace {
+
+constexpr int kColumns = static_cast<int>(DeviceRecord::kKeys.size());
+
+QString fromLatin1(std::string_view bytes) {
+  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+} // namespace
+
+DeviceTableModel::DeviceTableModel(const DiscoverPageState &state, QObject *parent)
+    : QAbstractTableModel(parent), state_(state), rows_(static_cast<int>(state.devices().size())) {
+  connect(&state, &DiscoverPageState::deviceAppended, this,
+          [this](int row) { guarded([&] { append(row); }); });
+  connect(&state, &DiscoverPageState::deviceReplaced, this,
+          [this](int row) { guarded([&] { replace(row); }); });
+  connect(&state, &DiscoverPageState::devicesCleared, this, [this] { guarded([&] { clear(); }); });
+}
+
+int DeviceTableModel::rowCount(const QModelIndex &parent) const {
+  return parent.isValid() ? 0 : rows_;
+}
+
+int DeviceTableModel::columnCount(const QModelIndex &parent) const {
+  return parent.isValid() ? 0 : kColumns;
+}
+
+QString DeviceTableModel::text(int row, int column) const {
+  return fromLatin1(
+      state_.devices().at(static_cast<std::size_t>(row)).column(static_cast<std::size_t>(column)));
+}
+
+QString DeviceTableModel::title(int column) {
+  return fromLatin1(DeviceRecord::kKeys.at(static_cast<std::size_t>(column)));
+}
+
+QVariant DeviceTableModel::data(const QModelIndex &index, int role) const {
+  if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+    return {};
+  }
+  switch (role) {
+  case Qt::DisplayRole:
+  case Qt::AccessibleTextRole:
+    return text(index.row(), index.column());
+  case Qt::TextAlignmentRole:
+    return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+  default:
+    return {};
+  }
+}
+
+QVariant DeviceTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || section < 0 || section >= kColumns) {
+    return {};
+  }
+  switch (role) {
+  case Qt::DisplayRole:
+  case Qt::AccessibleTextRole:
+    return title(section);
+  case Qt::TextAlignmentRole:
+    return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+  default:
+    return {};
+  }
+}
+
+Qt::ItemFlags DeviceTableModel::flags(const QModelIndex &index) const {
+  // Enabled only: never selectable, never editable.
+  return index.isValid() ? Qt::ItemIsEnabled : Qt::NoItemFlags;
+}
+
+void DeviceTableModel::append(int row) {
+  const int listed = static_cast<int>(state_.devices().size());
+  if (row != rows_ || listed != rows_ + 1) {
+    // Out of step with the list (a signal was missed): show the list as it is.
+    beginResetModel();
+    rows_ = listed;
+    endResetModel();
+    return;
+  }
+  beginInsertRows({}, row, row);
+  ++rows_;
+  endInsertRows();
+}
+
+void DeviceTableModel::replace(int row) {
+  if (row < 0 || row >= rows_) {
+    return;
+  }
+  Q_EMIT dataChanged(index(row, 0), index(row, kColumns - 1),
+                     {Qt::DisplayRole, Qt::AccessibleTextRole});
+}
+
+void DeviceTableModel::clear() {
+  beginResetModel();
+  rows_ = static_cast<int>(state_.devices().size());
+  endResetModel();
+}
+
+} // namespace vostrel

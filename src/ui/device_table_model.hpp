@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QAbstractTableModel>
+
+namespace vostrel {
+
+class DiscoverPageState;
+
+// The page's device list as a four-column table, one row per record in list order. It follows
+// the state's change signals one row at a time, so a change costs the same at any list size.
+class DeviceTableModel : public QAbstractTableModel {
+  Q_OBJECT
+public:
+  explicit DeviceTableModel(const DiscoverPageState &state, QObject *parent = nullptr);
+
+  [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
+  [[nodiscard]] int columnCount(const QModelIndex &parent = {}) const override;
+  [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
+  [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation,
+                                    int role) const override;
+  [[nodiscard]] Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+  // The cell text: network bytes shown one character per byte.
+  [[nodiscard]] QString text(int row, int column) const;
+  [[nodiscard]] static QString title(int column);
+
+private:
+  void append(int row);
+  void replace(int row);
+  void clear();
+
+  const DiscoverPageState &state_;
+  // The rows announced to views so far; the list itself changes before its signal arrives.
+  int rows_ = 0;
+};
+
+} // namespace vostrel
