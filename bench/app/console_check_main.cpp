@@ -49,7 +49,9 @@ int main(int argc, char **argv) {
     }
     ++lines;
     longest = std::max(longest, line.size());
-    received += line.rfind("Received response: ", 0) == 0 ? 1 : 0;
+    if (line.rfind("Received response: ", 0) == 0) {
+      ++received;
+    }
     const std::string_view problem = vostrel::bench::consoleLineProblem(line);
     if (!problem.empty()) {
       if (bad < kExamplesShown) {

@@ -125,7 +125,9 @@ int main(int argc, char **argv) {
       pace(start, i, options.rate);
     }
     const std::string payload = payloads.next();
-    big += payload.size() == vostrel::bench::kLargestPayload ? 1 : 0;
+    if (payload.size() == vostrel::bench::kLargestPayload) {
+      ++big;
+    }
     const ssize_t written = sendto(fd, payload.data(), payload.size(), 0,
                                    reinterpret_cast<const sockaddr *>(&target), sizeof target);
     if (written < 0) {

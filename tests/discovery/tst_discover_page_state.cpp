@@ -364,7 +364,7 @@ private Q_SLOTS:
     state.reset();
     // A bind that completes after the page is gone leaves nothing open and prints nothing.
     layer.completeBind();
-    QVERIFY(!layer.lastSocket() || !layer.lastSocket()->isOpen());
+    QVERIFY(layer.lastSocket() == nullptr);
     QVERIFY(console.lines.isEmpty());
   }
 

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QHostAddress>
+#include <QPointer>
 #include <QString>
 
 #include <cstdint>
@@ -97,7 +98,8 @@ private:
 
   std::deque<Pending> pending_;
   std::vector<Refusal> refused_;
-  FakeSocket *lastSocket_ = nullptr;
+  // Null once the page has deleted the socket.
+  QPointer<FakeSocket> lastSocket_;
   std::int64_t nextEphemeral_ = 0;
 };
 
