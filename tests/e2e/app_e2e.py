@@ -133,6 +133,20 @@ class RunningApp:
         shutil.rmtree(self.scratch, ignore_errors=True)
         return False
 
+    def quit(self):
+        """Ends the app as a desktop session does (SIGTERM) and expects it to close its window,
+        dispose of the page and report the closed socket before it exits."""
+        self.process.send_signal(signal.SIGTERM)
+        try:
+            status = self.process.wait(10)
+        except subprocess.TimeoutExpired:
+            fail("the app did not exit within 10 s of SIGTERM")
+        self.console.wait_closed(5)
+        if status != 0:
+            fail(f"the app exited with status {status} after SIGTERM")
+        if not self.console.lines() or self.console.lines()[-1] != "Socket closed.":
+            fail(f"the last console line was {self.console.lines()[-1:]!r}, expected 'Socket closed.'")
+
     def xdotool(self, *args):
         result = subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True,
                                 timeout=30)
@@ -312,6 +326,7 @@ def check_discover(binary, devices):
         if len(request_lines(log)) != 2:
             fail(f"request log {request_lines(log)!r} after Refresh, expected two requests")
 
+        app.quit()
         app.console.assert_clean()
 
 
