@@ -79,9 +79,13 @@ AppUnderTest::waitForTablePaintAfter(Clock::time_point after, std::chrono::milli
 }
 
 bool AppUnderTest::waitUntilReady(std::chrono::milliseconds timeout) {
+  // Work that the toolkit does lazily after the first frame (fonts, for one) would otherwise be
+  // counted against whatever is measured next.
+  constexpr int kQuietSamples = 100;
   return waitUntil(
       [this] {
-        return state().socket() != nullptr && frames_->firstWatchedFrameAfter({}).has_value();
+        return state().socket() != nullptr && frames_->firstWatchedFrameAfter({}).has_value() &&
+               probe_->quietStreak() >= kQuietSamples;
       },
       timeout);
 }

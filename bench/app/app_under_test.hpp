@@ -50,7 +50,8 @@ public:
   // Waits for a frame, ended after `after`, that painted the table's rows; its end or nullopt.
   std::optional<Clock::time_point> waitForTablePaintAfter(Clock::time_point after,
                                                           std::chrono::milliseconds timeout);
-  // Shown, drawn once and bound: what a person sees before pressing anything.
+  // Shown, drawn, bound and settled (the event loop quiet for a while): what a person sees
+  // before pressing anything.
   bool waitUntilReady(std::chrono::milliseconds timeout);
 
 private:

@@ -35,6 +35,7 @@ int runBurst(AppUnderTest &app, const Options &options, Report &report) {
   const Clock::time_point pressed = Clock::now();
   // What the Refresh button calls.
   app.state().resendDiscoveryMessage();
+  report.figure("burst_press_call_ms", millisBetween(pressed, Clock::now()));
 
   ConsoleTap &console = app.console();
   const bool complete = app.waitUntil(
@@ -50,7 +51,9 @@ int runBurst(AppUnderTest &app, const Options &options, Report &report) {
   const Clock::time_point lastRow = app.lastRowCountChange();
   const std::optional<Clock::time_point> painted =
       app.waitForTablePaintAfter(lastRow, std::chrono::seconds(5));
-  std::vector<double> latency = app.probe().take();
+  const std::vector<LatencyProbe::Sample> samples = app.probe().take();
+  const std::vector<double> latency = LatencyProbe::lateness(samples);
+  const LatencyProbe::Sample worst = LatencyProbe::worst(samples);
   auto after = udpCounters();
 
   report.count("burst_expected_devices", expected);
@@ -73,6 +76,10 @@ int runBurst(AppUnderTest &app, const Options &options, Report &report) {
   report.figure("burst_loop_latency_p50_ms", percentile(latency, 50));
   report.figure("burst_loop_latency_p99_ms", percentile(latency, 99));
   report.figure("burst_loop_latency_max_ms", maximum(latency));
+  if (!samples.empty()) {
+    // When the worst wait ended, from the press: tells a stall at the start from one later.
+    report.figure("burst_loop_latency_max_at_ms", millisBetween(pressed, worst.at));
+  }
   report.count("burst_rss_peak_kib", statusKiB("VmHWM"));
   report.count("burst_complete", complete && painted ? 1 : 0);
   return complete && painted ? 0 : 1;

@@ -74,10 +74,19 @@ int runFlood(AppUnderTest &app, const Options &options, Report &report) {
                                        },
                                        timeout);
   const Clock::time_point ended = std::max(sent, console.lastReceived());
-  std::vector<double> latency = app.probe().take();
+  // Only the flood counts, not the quiet wait that proved it over.
+  std::vector<LatencyProbe::Sample> samples = app.probe().take();
+  std::erase_if(samples, [ended](const LatencyProbe::Sample &s) { return s.at > ended; });
+  const std::vector<double> latency = LatencyProbe::lateness(samples);
+  const LatencyProbe::Sample worst = LatencyProbe::worst(samples);
   rssSampler.stop();
   auto after = udpCounters();
-  const std::size_t frames = app.frames().frames().size() - framesBefore;
+  const std::vector<Frame> &allFrames = app.frames().frames();
+  const std::size_t frames = allFrames.size() - framesBefore;
+  std::vector<double> frameMs;
+  for (std::size_t i = framesBefore; i < allFrames.size(); ++i) {
+    frameMs.push_back(millisBetween(allFrames[i].start, allFrames[i].end));
+  }
 
   const QByteArray flooderOutput = process.readAllStandardOutput().trimmed();
   const QByteArray flooderErrors = process.readAllStandardError().trimmed();
@@ -93,10 +102,15 @@ int runFlood(AppUnderTest &app, const Options &options, Report &report) {
   report.count("flood_datagrams_read", console.received());
   report.figure("flood_duration_s", millisBetween(started, ended) / 1'000.0, 3);
   report.count("flood_frames", static_cast<std::int64_t>(frames));
+  report.figure("flood_frame_draw_p99_ms", percentile(frameMs, 99));
+  report.figure("flood_frame_draw_max_ms", maximum(frameMs));
   report.count("flood_loop_samples", static_cast<std::int64_t>(latency.size()));
   report.figure("flood_loop_latency_p50_ms", percentile(latency, 50));
   report.figure("flood_loop_latency_p99_ms", percentile(latency, 99));
   report.figure("flood_loop_latency_max_ms", maximum(latency));
+  if (!samples.empty()) {
+    report.figure("flood_loop_latency_max_at_s", millisBetween(started, worst.at) / 1'000.0, 3);
+  }
   report.count("flood_rows", app.rows());
   report.count("flood_list_rows", static_cast<std::int64_t>(devices.size()));
   report.count("flood_list_rows_limit", static_cast<std::int64_t>(devices.limits().maxRows));

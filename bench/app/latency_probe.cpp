@@ -19,11 +19,29 @@ void LatencyProbe::start() {
 
 void LatencyProbe::stop() { timer_.stop(); }
 
-std::vector<double> LatencyProbe::take() { return std::exchange(lateness_, {}); }
+std::vector<LatencyProbe::Sample> LatencyProbe::take() { return std::exchange(samples_, {}); }
+
+std::vector<double> LatencyProbe::lateness(const std::vector<Sample> &samples) {
+  std::vector<double> values;
+  values.reserve(samples.size());
+  for (const Sample &sample : samples) {
+    values.push_back(sample.lateMs);
+  }
+  return values;
+}
+
+LatencyProbe::Sample LatencyProbe::worst(const std::vector<Sample> &samples) {
+  const auto found = std::max_element(
+      samples.begin(), samples.end(),
+      [](const Sample &a, const Sample &b) { return a.lateMs < b.lateMs; });
+  return found == samples.end() ? Sample{Clock::time_point{}, 0.0} : *found;
+}
 
 void LatencyProbe::fired() {
   const Clock::time_point now = Clock::now();
-  lateness_.push_back(std::max(0.0, millisBetween(due_, now)));
+  const double late = std::max(0.0, millisBetween(due_, now));
+  samples_.push_back(Sample{now, late});
+  quietStreak_ = late < kQuietMs ? quietStreak_ + 1 : 0;
   due_ = now + interval_;
   timer_.start(interval_);
 }

@@ -19,8 +19,20 @@ public:
 
   void start();
   void stop();
-  // The lateness samples (ms) recorded since the last call.
-  [[nodiscard]] std::vector<double> take();
+  struct Sample {
+    Clock::time_point at;
+    double lateMs;
+  };
+  // How many samples in a row, up to the last one, came less than `quietMs` late.
+  [[nodiscard]] int quietStreak() const noexcept { return quietStreak_; }
+  static constexpr double kQuietMs = 5.0;
+
+  // The samples recorded since the last call.
+  [[nodiscard]] std::vector<Sample> take();
+  // Their lateness alone, in ms.
+  [[nodiscard]] static std::vector<double> lateness(const std::vector<Sample> &samples);
+  // The sample that came latest; `at` is the epoch when there are none.
+  [[nodiscard]] static Sample worst(const std::vector<Sample> &samples);
 
 private:
   void fired();
@@ -28,7 +40,8 @@ private:
   std::chrono::milliseconds interval_;
   QTimer timer_;
   Clock::time_point due_;
-  std::vector<double> lateness_;
+  std::vector<Sample> samples_;
+  int quietStreak_ = 0;
 };
 
 } // namespace vostrel::bench

@@ -2,6 +2,7 @@
 
 #include "native_socket_options.hpp"
 
+#include <QElapsedTimer>
 #include <QNetworkDatagram>
 #include <QVariant>
 
@@ -116,7 +117,11 @@ void UdpSocket::pumpReadEvents() {
   }
   pumping_ = true;
   bool handlerRead = true;
-  for (int i = 0; i < UdpSocketLayer::kReadBatch && open_ && socket_.hasPendingDatagrams(); ++i) {
+  QElapsedTimer batchTime;
+  batchTime.start();
+  for (int i = 0; i < UdpSocketLayer::kReadBatch && open_ && socket_.hasPendingDatagrams() &&
+                  batchTime.elapsed() < UdpSocketLayer::kReadBatchMilliseconds;
+       ++i) {
     readSinceEvent_ = false;
     Q_EMIT eventRaised(SocketEvent::Read);
     handlerRead = readSinceEvent_;

@@ -16,6 +16,8 @@ public:
   // Read events raised back to back before the event loop gets a turn, so a flood of datagrams
   // cannot starve input and painting.
   static constexpr int kReadBatch = 64;
+  // A batch also ends after this long: large datagrams cost far more to handle than small ones.
+  static constexpr qint64 kReadBatchMilliseconds = 8;
 
   void bind(std::int64_t port, BindDone done) override;
 };

@@ -45,15 +45,24 @@ public:
     painter->drawLine(box.bottomLeft(), box.bottomRight());
     painter->setPen(theme::kText);
     painter->setFont(option.font);
-    painter->drawText(box.adjusted(DeviceTableView::kCellPadding, 0, 0, 0),
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const QRect textBox = box.adjusted(DeviceTableView::kCellPadding, 0, 0, 0);
+    // Of a long text only the part inside the repainted area is drawn; the rest is clipped
+    // anyway and would cost tens of milliseconds to shape.
+    const QRect visible = painter->hasClipping()
+                              ? painter->clipBoundingRect().toAlignedRect().intersected(textBox)
+                              : textBox;
+    const LongText::Span span = view_->longText().visibleSpan(
+        text, visible.left() - textBox.left(), visible.right() + 1 - textBox.left());
+    painter->drawText(textBox.adjusted(span.offset, 0, 0, 0),
                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                      index.data(Qt::DisplayRole).toString());
+                      QStringView(text).mid(span.start, span.length).toString());
     painter->restore();
   }
 
-  [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem &option,
+  [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem &,
                                const QModelIndex &index) const override {
-    const int textWidth = option.fontMetrics.horizontalAdvance(index.data().toString());
+    const int textWidth = view_->longText().width(index.data().toString());
     return {textWidth + 2 * DeviceTableView::kCellPadding, DeviceTableView::kRowHeight};
   }
 
@@ -94,7 +103,7 @@ protected:
 } // namespace
 
 DeviceTableView::DeviceTableView(DeviceTableModel *model, QWidget *parent)
-    : QTableView(parent), model_(model) {
+    : QTableView(parent), model_(model), longText_(std::make_unique<LongText>(font())) {
   setHorizontalHeader(new TitleHeader(this));
   setModel(model);
   setItemDelegate(new CellDelegate(this));
@@ -175,12 +184,11 @@ void DeviceTableView::resetWidths() {
 }
 
 void DeviceTableView::measureRows(int first, int last) {
-  const QFontMetrics metrics = fontMetrics();
   bool grew = false;
   for (int row = first; row <= last; ++row) {
     for (int column = 0; column < static_cast<int>(widths_.size()); ++column) {
       const int needed =
-          metrics.horizontalAdvance(model_->text(row, column)) + 2 * kCellPadding + 1;
+          longText_->width(model_->text(row, column)) + 2 * kCellPadding + 1;
       int &width = widths_.at(static_cast<std::size_t>(column));
       if (needed > width) {
         width = needed;
@@ -269,7 +277,10 @@ void DeviceTableView::changeEvent(QEvent *event) {
   QTableView::changeEvent(event);
   if (event->type() == QEvent::FontChange) {
     // Every width was measured in the old font; this is the one full pass, and it is rare.
-    guarded([&] { resetWidths(); });
+    guarded([&] {
+      longText_ = std::make_unique<LongText>(font());
+      resetWidths();
+    });
   }
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "long_text.hpp"
+
 #include <QTableView>
 #include <QTimer>
 
 #include <array>
+#include <memory>
 
 namespace vostrel {
 
@@ -23,6 +26,8 @@ public:
 
   // The row under the pointer, shown with a light tint, or -1.
   [[nodiscard]] int hoveredRow() const { return hoveredRow_; }
+  // Measures cell texts in the table's font, long ones without shaping them whole.
+  [[nodiscard]] const LongText &longText() const { return *longText_; }
 
 Q_SIGNALS:
   void rowClicked(int row);
@@ -51,6 +56,7 @@ private:
   int pressedRow_ = -1;
   bool releaseEndsDoubleClick_ = false;
   int hoveredRow_ = -1;
+  std::unique_ptr<LongText> longText_;
 };
 
 } // namespace vostrel
