@@ -1,12 +1,12 @@
 #!/bin/sh
 # Regenerates assets/images/logo.png: a white node sending out discovery ripples that reach
-# three devices, white on a brick-red disc. Rendered at 4x the 70 px title-bar height so that it
-# stays sharp on HiDPI screens. Needs ImageMagick. The ripples fade by mixing white into the red
+# three devices, white on a brick-red disc. Shipped at 2x the 70 px title-bar height: sharp
+# on HiDPI screens, and small enough to decode quickly before the first frame. Needs ImageMagick. The ripples fade by mixing white into the red
 # (ImageMagick's own SVG renderer ignores stroke opacity), and the picture is drawn at four times
 # the final size and scaled down, which smooths the edges.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-size=${1:-280}
+size=${1:-140}
 svg=$(mktemp --suffix=.svg)
 trap 'rm -f "$svg"' EXIT
 
