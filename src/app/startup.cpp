@@ -2,8 +2,13 @@
 
 #include "console_text.hpp"
 #include "my_app.hpp"
+#include "termination_signals.hpp"
+#include "udp_socket.hpp"
+#include "unhandled_error.hpp"
+#include "url_opener.hpp"
 #include "screen_rules.hpp"
 
+#include <QApplication>
 #include <QMainWindow>
 
 #include <cmath>
@@ -34,6 +39,24 @@ Discoverer startDiscoverer(const ScreenMetrics &metrics, SocketLayer &sockets, U
   discoverer.shell = std::make_unique<MyApp>(*discoverer.window, sockets, opener);
   discoverer.window->show();
   return discoverer;
+}
+
+int runDiscoverer(const std::function<void(Discoverer &)> &shown) {
+  quitOnTerminationSignals(*QCoreApplication::instance());
+  UdpSocketLayer sockets;
+  const std::unique_ptr<UrlOpener> opener = createPlatformUrlOpener();
+
+  Discoverer discoverer;
+  try {
+    discoverer = startDiscoverer(getScreenResolution, sockets, *opener);
+  } catch (...) {
+    reportUnhandledError(std::current_exception());
+    return 1;
+  }
+  if (shown) {
+    shown(discoverer);
+  }
+  return QApplication::exec();
 }
 
 } // namespace vostrel

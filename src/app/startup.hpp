@@ -32,4 +32,9 @@ using ScreenMetrics = std::function<ScreenResolution()>;
 [[nodiscard]] Discoverer startDiscoverer(const ScreenMetrics &metrics, SocketLayer &sockets,
                                          UrlOpener &opener);
 
+// The whole program on a prepared toolkit: the real sockets, screen and URL opener, start-up,
+// then the event loop until the window closes. A failed start-up is reported and gives 1.
+// `shown` runs once the window is shown (tools that measure the program hook in there).
+[[nodiscard]] int runDiscoverer(const std::function<void(Discoverer &)> &shown = {});
+
 } // namespace vostrel
