@@ -103,7 +103,7 @@ protected:
 } // namespace
 
 DeviceTableView::DeviceTableView(DeviceTableModel *model, QWidget *parent)
-    : QTableView(parent), model_(model), longText_(std::make_unique<LongText>(font())) {
+    : QTableView(parent), model_(model) {
   setHorizontalHeader(new TitleHeader(this));
   setModel(model);
   setItemDelegate(new CellDelegate(this));
@@ -183,12 +183,19 @@ void DeviceTableView::resetWidths() {
   }
 }
 
+const LongText &DeviceTableView::longText() const {
+  if (!longText_) {
+    longText_ = std::make_unique<LongText>(font());
+  }
+  return *longText_;
+}
+
 void DeviceTableView::measureRows(int first, int last) {
   bool grew = false;
   for (int row = first; row <= last; ++row) {
     for (int column = 0; column < static_cast<int>(widths_.size()); ++column) {
       const int needed =
-          longText_->width(model_->text(row, column)) + 2 * kCellPadding + 1;
+          longText().width(model_->text(row, column)) + 2 * kCellPadding + 1;
       int &width = widths_.at(static_cast<std::size_t>(column));
       if (needed > width) {
         width = needed;
@@ -278,7 +285,7 @@ void DeviceTableView::changeEvent(QEvent *event) {
   if (event->type() == QEvent::FontChange) {
     // Every width was measured in the old font; this is the one full pass, and it is rare.
     guarded([&] {
-      longText_ = std::make_unique<LongText>(font());
+      longText_.reset();
       resetWidths();
     });
   }

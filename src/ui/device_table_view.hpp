@@ -26,8 +26,9 @@ public:
 
   // The row under the pointer, shown with a light tint, or -1.
   [[nodiscard]] int hoveredRow() const { return hoveredRow_; }
-  // Measures cell texts in the table's font, long ones without shaping them whole.
-  [[nodiscard]] const LongText &longText() const { return *longText_; }
+  // Measures cell texts in the table's font, long ones without shaping them whole. Made on first
+  // use: the empty table that start-up shows has nothing to measure.
+  [[nodiscard]] const LongText &longText() const;
 
 Q_SIGNALS:
   void rowClicked(int row);
@@ -56,7 +57,7 @@ private:
   int pressedRow_ = -1;
   bool releaseEndsDoubleClick_ = false;
   int hoveredRow_ = -1;
-  std::unique_ptr<LongText> longText_;
+  mutable std::unique_ptr<LongText> longText_;
 };
 
 } // namespace vostrel

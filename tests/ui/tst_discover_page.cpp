@@ -87,6 +87,15 @@ public:
     socket().deliver(payload, sender);
   }
 
+  // Replaces the port field's text by typing, as a user does, and leaves the focus there.
+  [[nodiscard]] QLineEdit *typePort(const QString &text) const {
+    QLineEdit *edit = portField->lineEdit();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    return edit;
+  }
+
   void clickRow(int row, int column = 0) const {
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cellCentre(row, column));
   }
@@ -208,11 +217,7 @@ private Q_SLOTS:
     Page p;
     QVERIFY(p.ready());
     p.deliver(announcement("dev-1", "02:1A:2B:00:00:01"));
-    QLineEdit *edit = p.portField->lineEdit();
-    edit->setFocus();
-
-    edit->selectAll();
-    QTest::keyClicks(edit, QStringLiteral("30304x"));
+    QLineEdit *edit = p.typePort(QStringLiteral("30304x"));
     // Focus leaving the field is not a submission.
     p.page->setFocus();
     QTRY_VERIFY(!edit->hasFocus());
@@ -240,11 +245,7 @@ private Q_SLOTS:
     Page p;
     QVERIFY(p.ready());
     p.deliver(announcement("dev-1", "02:1A:2B:00:00:01"));
-    QLineEdit *edit = p.portField->lineEdit();
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, typed);
-    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClick(p.typePort(typed), Qt::Key_Return);
 
     QCOMPARE(p.layer.bindRequests, binds);
     QCOMPARE(p.model().rowCount(), 0);
@@ -257,10 +258,7 @@ private Q_SLOTS:
     Page p;
     QVERIFY(p.ready());
     p.deliver(announcement("dev-1", "02:1A:2B:00:00:01"));
-    QLineEdit *edit = p.portField->lineEdit();
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, QStringLiteral("30304"));
+    (void)p.typePort(QStringLiteral("30304"));
 
     QTest::mouseClick(p.refresh, Qt::LeftButton);
 
