@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QUrl>
 
 #include <exception>
@@ -29,6 +30,10 @@ public:
   // Hands `url` to that handler in its default mode; true when it was handed over.
   virtual void open(const QUrl &url, QObject &context, Done done) = 0;
 };
+
+// Delivers `answer` to `done` as a step of its own on the UI event loop, from any thread, unless
+// `context` is gone by then. Openers answer through this, so no answer reaches a closed page.
+void answerOnUiThread(QPointer<QObject> context, UrlOpener::Done done, OpenerAnswer answer);
 
 // The opener of the platform this program was built for.
 [[nodiscard]] std::unique_ptr<UrlOpener> createPlatformUrlOpener();

@@ -1,9 +1,7 @@
 #include "url_opener.hpp"
 
 #include "device_url.hpp"
-#include "unhandled_error.hpp"
 
-#include <QCoreApplication>
 #include <QPointer>
 #include <QThreadPool>
 
@@ -36,14 +34,7 @@ template <typename Work> void runInBackground(QObject &context, UrlOpener::Done 
     if (SUCCEEDED(com)) {
       CoUninitialize();
     }
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [guard = std::move(guard), done = std::move(done), answer = std::move(answer)] {
-          if (!guard.isNull()) {
-            guarded([&] { done(answer); });
-          }
-        },
-        Qt::QueuedConnection);
+    answerOnUiThread(std::move(guard), std::move(done), std::move(answer));
   });
 }
 

@@ -87,17 +87,6 @@ std::optional<XdgUrlOpener::Launch> desktopLaunch(const QString &handlerId, cons
   return XdgUrlOpener::Launch{xdgOpen, {url}};
 }
 
-// Delivers an answer as a step of its own on `context`'s event loop, unless `context` is gone.
-void answerLater(const QPointer<QObject> &context, UrlOpener::Done done, OpenerAnswer answer) {
-  if (context.isNull()) {
-    return;
-  }
-  QMetaObject::invokeMethod(
-      context.data(),
-      [done = std::move(done), answer = std::move(answer)] { guarded([&] { done(answer); }); },
-      Qt::QueuedConnection);
-}
-
 } // namespace
 
 XdgUrlOpener::XdgUrlOpener(QObject *parent) : QObject(parent) {}
@@ -115,7 +104,7 @@ XdgUrlOpener::~XdgUrlOpener() {
 void XdgUrlOpener::canOpen(const QUrl &url, QObject &context, Done done) {
   findLauncher(urlText(url), [context = QPointer<QObject>(&context),
                               done = std::move(done)](std::optional<Launch> launch) mutable {
-    answerLater(context, std::move(done), OpenerAnswer{launch.has_value(), {}});
+    answerOnUiThread(context, std::move(done), OpenerAnswer{launch.has_value(), {}});
   });
 }
 
@@ -132,7 +121,7 @@ void XdgUrlOpener::open(const QUrl &url, QObject &context, Done done) {
       process.setStandardErrorFile(QProcess::nullDevice());
       handedOver = process.startDetached();
     }
-    answerLater(context, std::move(done), OpenerAnswer{handedOver, {}});
+    answerOnUiThread(context, std::move(done), OpenerAnswer{handedOver, {}});
   });
 }
 

@@ -45,7 +45,6 @@ void FakeSocket::close() {
     return;
   }
   open_ = false;
-  ++closeCount;
   waiting_.clear();
   Q_EMIT ended();
 }

@@ -50,7 +50,6 @@ public:
   void refuseBroadcast() { refuseBroadcast_ = true; }
 
   std::vector<Sent> sent;
-  int closeCount = 0;
 
 private:
   void pump();
