@@ -1,5 +1,5 @@
-#include "announcement.hpp"
-#include "device_list.hpp"
+#include "core/announcement.hpp"
+#include "core/device_list.hpp"
 
 #include <benchmark/benchmark.h>
 

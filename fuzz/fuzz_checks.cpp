@@ -1,10 +1,10 @@
 #include "fuzz_checks.hpp"
 
-#include "announcement.hpp"
-#include "console_text.hpp"
-#include "device_list.hpp"
-#include "port_rule.hpp"
-#include "protocol.hpp"
+#include "core/announcement.hpp"
+#include "core/console_text.hpp"
+#include "core/device_list.hpp"
+#include "core/port_rule.hpp"
+#include "core/protocol.hpp"
 
 #include <algorithm>
 #include <charconv>

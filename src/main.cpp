@@ -1,5 +1,5 @@
-#include "discoverer_application.hpp"
-#include "startup.hpp"
+#include "app/discoverer_application.hpp"
+#include "app/startup.hpp"
 
 int main(int argc, char **argv) {
   vostrel::DiscovererApplication application(argc, argv);

@@ -1,11 +1,11 @@
+#include "app/discoverer_application.hpp"
+#include "app/termination_signals.hpp"
 #include "app_under_test.hpp"
-#include "discoverer_application.hpp"
+#include "discovery/udp_socket.hpp"
+#include "discovery/unhandled_error.hpp"
 #include "report.hpp"
 #include "scenarios.hpp"
-#include "termination_signals.hpp"
-#include "udp_socket.hpp"
-#include "unhandled_error.hpp"
-#include "url_opener.hpp"
+#include "ui/url_opener.hpp"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,9 +1,9 @@
 #include "app_under_test.hpp"
 
-#include "discover_page.hpp"
-#include "discover_page_state.hpp"
-#include "my_app.hpp"
-#include "udp_socket.hpp"
+#include "app/application_shell.hpp"
+#include "discovery/discover_page_state.hpp"
+#include "discovery/udp_socket.hpp"
+#include "ui/discover_page.hpp"
 
 #include <QCoreApplication>
 #include <QMainWindow>
@@ -38,18 +38,27 @@ AppUnderTest::AppUnderTest(SocketLayer &sockets, UrlOpener &opener)
   connect(model, &QAbstractItemModel::modelReset, this, noteRows);
 }
 
-AppUnderTest::~AppUnderTest() { probe_->stop(); }
+AppUnderTest::~AppUnderTest() {
+  probe_->stop();
+}
 
-DiscoverPage &AppUnderTest::page() const { return discoverer_.shell->page(); }
+DiscoverPage &AppUnderTest::page() const {
+  return discoverer_.shell->page();
+}
 
-DiscoverPageState &AppUnderTest::state() const { return page().state(); }
+DiscoverPageState &AppUnderTest::state() const {
+  return page().state();
+}
 
-UdpSocket *AppUnderTest::socket() const { return dynamic_cast<UdpSocket *>(state().socket()); }
+UdpSocket *AppUnderTest::socket() const {
+  return dynamic_cast<UdpSocket *>(state().socket());
+}
 
-int AppUnderTest::rows() const { return table_->model()->rowCount(); }
+int AppUnderTest::rows() const {
+  return table_->model()->rowCount();
+}
 
-bool AppUnderTest::waitUntil(const std::function<bool()> &done,
-                             std::chrono::milliseconds timeout) {
+bool AppUnderTest::waitUntil(const std::function<bool()> &done, std::chrono::milliseconds timeout) {
   const Clock::time_point deadline = Clock::now() + timeout;
   // The probe keeps the loop waking up; this poll only matters if it is ever stopped.
   QTimer poll;

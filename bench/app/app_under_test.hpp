@@ -1,10 +1,10 @@
 #pragma once
 
+#include "app/startup.hpp"
 #include "console_tap.hpp"
 #include "frame_clock.hpp"
 #include "latency_probe.hpp"
 #include "sample_stats.hpp"
-#include "startup.hpp"
 
 #include <QObject>
 

@@ -1,9 +1,9 @@
 #include "app_under_test.hpp"
-#include "discover_page_state.hpp"
+#include "discovery/discover_page_state.hpp"
+#include "discovery/udp_socket.hpp"
 #include "proc_stats.hpp"
 #include "report.hpp"
 #include "scenarios.hpp"
-#include "udp_socket.hpp"
 
 #include <QGuiApplication>
 #include <QScreen>

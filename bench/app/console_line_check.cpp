@@ -11,12 +11,19 @@ namespace {
 constexpr std::string_view kReceived = "Received response: ";
 
 constexpr std::array<std::string_view, 8> kLineStarts = {
-    "Actual screen resolution: ", "Socket bound to port ", "Sent ", kReceived,
-    "Device list full (",         "Socket closed.",        "An error occurred: ",
+    "Actual screen resolution: ",
+    "Socket bound to port ",
+    "Sent ",
+    kReceived,
+    "Device list full (",
+    "Socket closed.",
+    "An error occurred: ",
     "Unhandled error: ",
 };
 
-bool isContinuation(unsigned char byte) { return (byte & 0xC0u) == 0x80u; }
+bool isContinuation(unsigned char byte) {
+  return (byte & 0xC0u) == 0x80u;
+}
 
 // The code point starting at `at`, or -1 for an invalid, overlong or surrogate sequence.
 std::int32_t decode(std::string_view text, std::size_t &at) {

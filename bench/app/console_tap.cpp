@@ -1,6 +1,6 @@
 #include "console_tap.hpp"
 
-#include "console_text.hpp"
+#include "core/console_text.hpp"
 
 #include <cstdio>
 #include <string>
@@ -32,7 +32,9 @@ ConsoleTap::ConsoleTap() {
   });
 }
 
-ConsoleTap::~ConsoleTap() { setConsoleSink({}); }
+ConsoleTap::~ConsoleTap() {
+  setConsoleSink({});
+}
 
 void ConsoleTap::resetCounts() {
   received_ = 0;

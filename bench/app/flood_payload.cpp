@@ -8,16 +8,18 @@ namespace vostrel::bench {
 namespace {
 
 constexpr std::array<std::string_view, 12> kEscapes = {
-    "\x1b[2J",            // clear screen
-    "\x1b[31;1m",         // colour
-    "\x1b]0;owned\x07",   // window title
+    "\x1b[2J",                // clear screen
+    "\x1b[31;1m",             // colour
+    "\x1b]0;owned\x07",       // window title
     "\x1b]8;;http://x\x1b\\", // hyperlink
-    "\x9b" "2J",          // 8-bit CSI
-    "\x1b[1A\x1b[K",      // cursor up, erase line: fakes an earlier line
+    "\x9b"
+    "2J",            // 8-bit CSI
+    "\x1b[1A\x1b[K", // cursor up, erase line: fakes an earlier line
     "\r\nSocket closed.\r\n",
-    "\xe2\x80\xae",       // bytes of a right-to-left override
-    "\xc2\x85",           // bytes of NEL
-    "\x1b" "c",           // reset terminal
+    "\xe2\x80\xae", // bytes of a right-to-left override
+    "\xc2\x85",     // bytes of NEL
+    "\x1b"
+    "c", // reset terminal
     std::string_view("\0\0\0", 3),
     "\x7f\x08\x08",
 };

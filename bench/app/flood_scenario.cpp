@@ -1,5 +1,5 @@
 #include "app_under_test.hpp"
-#include "discover_page_state.hpp"
+#include "discovery/discover_page_state.hpp"
 #include "proc_stats.hpp"
 #include "report.hpp"
 #include "scenarios.hpp"
@@ -16,7 +16,9 @@ namespace {
 
 constexpr double kMiB = 1024.0 * 1024.0;
 
-QString environment(const char *name) { return QString::fromLocal8Bit(std::getenv(name)); }
+QString environment(const char *name) {
+  return QString::fromLocal8Bit(std::getenv(name));
+}
 
 } // namespace
 
@@ -25,7 +27,8 @@ int runFlood(AppUnderTest &app, const Options &options, Report &report) {
   const QString deviceNamespace = environment("NETNS_DEV");
   const QString appAddress = environment("APP_ADDR");
   if (flooder.empty() || deviceNamespace.isEmpty() || appAddress.isEmpty()) {
-    report.text("flood_error", "needs --flooder and NETNS_DEV, APP_ADDR (run it through netns-run)");
+    report.text("flood_error",
+                "needs --flooder and NETNS_DEV, APP_ADDR (run it through netns-run)");
     return 1;
   }
   const std::chrono::milliseconds timeout{options.integer("timeout-s", 300) * 1'000};
@@ -40,14 +43,13 @@ int runFlood(AppUnderTest &app, const Options &options, Report &report) {
   QProcess process;
   process.setProcessChannelMode(QProcess::SeparateChannels);
   process.setProgram(QStringLiteral("ip"));
-  process.setArguments({QStringLiteral("netns"), QStringLiteral("exec"), deviceNamespace,
-                        QString::fromStdString(flooder), QStringLiteral("--to"), appAddress,
-                        QStringLiteral("--count"),
-                        QString::number(options.integer("count", 200'000)),
-                        QStringLiteral("--seed"), QString::number(options.integer("seed", 1)),
-                        QStringLiteral("--big-every"),
-                        QString::number(options.integer("big-every", 2'000)),
-                        QStringLiteral("--rate"), QString::number(options.integer("rate", 0))});
+  process.setArguments(
+      {QStringLiteral("netns"), QStringLiteral("exec"), deviceNamespace,
+       QString::fromStdString(flooder), QStringLiteral("--to"), appAddress,
+       QStringLiteral("--count"), QString::number(options.integer("count", 200'000)),
+       QStringLiteral("--seed"), QString::number(options.integer("seed", 1)),
+       QStringLiteral("--big-every"), QString::number(options.integer("big-every", 2'000)),
+       QStringLiteral("--rate"), QString::number(options.integer("rate", 0))});
 
   std::int64_t rssPeakKiB = statusKiB("VmRSS");
   const std::int64_t rssStartKiB = rssPeakKiB;
@@ -62,8 +64,8 @@ int runFlood(AppUnderTest &app, const Options &options, Report &report) {
   const std::size_t framesBefore = app.frames().frames().size();
   const Clock::time_point started = Clock::now();
   process.start();
-  const bool finished = app.waitUntil(
-      [&process] { return process.state() == QProcess::NotRunning; }, timeout);
+  const bool finished =
+      app.waitUntil([&process] { return process.state() == QProcess::NotRunning; }, timeout);
   const Clock::time_point sent = Clock::now();
   ConsoleTap &console = app.console();
   const bool drained = finished && app.waitUntil(
@@ -91,8 +93,8 @@ int runFlood(AppUnderTest &app, const Options &options, Report &report) {
   const QByteArray flooderOutput = process.readAllStandardOutput().trimmed();
   const QByteArray flooderErrors = process.readAllStandardError().trimmed();
   const DeviceList &devices = app.state().devices();
-  report.text("flood_flooder", flooderOutput.isEmpty() ? std::string("(no output)")
-                                                       : flooderOutput.toStdString());
+  report.text("flood_flooder",
+              flooderOutput.isEmpty() ? std::string("(no output)") : flooderOutput.toStdString());
   if (!flooderErrors.isEmpty()) {
     report.text("flood_flooder_errors", flooderErrors.simplified().toStdString());
   }
@@ -125,9 +127,8 @@ int runFlood(AppUnderTest &app, const Options &options, Report &report) {
   // The window still does what it is asked: Refresh empties the table and is painted.
   const Clock::time_point pressed = Clock::now();
   app.state().resendDiscoveryMessage();
-  const bool cleared =
-      app.waitUntil([&app] { return app.rows() == 0; }, std::chrono::seconds(5)) &&
-      app.waitForTablePaintAfter(pressed, std::chrono::seconds(5)).has_value();
+  const bool cleared = app.waitUntil([&app] { return app.rows() == 0; }, std::chrono::seconds(5)) &&
+                       app.waitForTablePaintAfter(pressed, std::chrono::seconds(5)).has_value();
   report.count("flood_refresh_clears_table", cleared ? 1 : 0);
   report.count("flood_complete", finished && drained ? 1 : 0);
   return finished && drained ? 0 : 1;

@@ -17,9 +17,13 @@ void LatencyProbe::start() {
   timer_.start(interval_);
 }
 
-void LatencyProbe::stop() { timer_.stop(); }
+void LatencyProbe::stop() {
+  timer_.stop();
+}
 
-std::vector<LatencyProbe::Sample> LatencyProbe::take() { return std::exchange(samples_, {}); }
+std::vector<LatencyProbe::Sample> LatencyProbe::take() {
+  return std::exchange(samples_, {});
+}
 
 std::vector<double> LatencyProbe::lateness(const std::vector<Sample> &samples) {
   std::vector<double> values;
@@ -31,9 +35,9 @@ std::vector<double> LatencyProbe::lateness(const std::vector<Sample> &samples) {
 }
 
 LatencyProbe::Sample LatencyProbe::worst(const std::vector<Sample> &samples) {
-  const auto found = std::max_element(
-      samples.begin(), samples.end(),
-      [](const Sample &a, const Sample &b) { return a.lateMs < b.lateMs; });
+  const auto found =
+      std::max_element(samples.begin(), samples.end(),
+                       [](const Sample &a, const Sample &b) { return a.lateMs < b.lateMs; });
   return found == samples.end() ? Sample{Clock::time_point{}, 0.0} : *found;
 }
 

@@ -1,9 +1,9 @@
 #include "app_under_test.hpp"
-#include "device_table_model.hpp"
-#include "discover_page_state.hpp"
+#include "discovery/discover_page_state.hpp"
 #include "proc_stats.hpp"
 #include "report.hpp"
 #include "scenarios.hpp"
+#include "ui/device_table_model.hpp"
 
 #include <QCoreApplication>
 #include <QScrollBar>
@@ -43,7 +43,7 @@ double mergeAll(AppUnderTest &app, std::int64_t count, std::int64_t batch, bool 
   const Clock::time_point start = Clock::now();
   std::int64_t inBatch = 0;
   for (const std::string &text : texts) {
-    app.state()._parseAndAddOrUpdateDevice(text, sender);
+    app.state().parseAndAddOrUpdateDevice(text, sender);
     if (++inBatch == batch) {
       inBatch = 0;
       QCoreApplication::processEvents();
@@ -106,7 +106,7 @@ int runRows(AppUnderTest &app, const Options &options, Report &report) {
     report.text("rows_error", "the window was not shown and bound in time");
     return 1;
   }
-  report.text("rows_path", "announcements merged through the page's _parseAndAddOrUpdateDevice "
+  report.text("rows_path", "announcements merged through the page's parseAndAddOrUpdateDevice "
                            "in the shown window, one event-loop turn per batch");
   report.count("rows_batch", batch);
 

@@ -20,7 +20,9 @@ double percentile(std::vector<double> samples, double p) {
   return samples[std::min(index, samples.size() - 1)];
 }
 
-double median(std::vector<double> samples) { return percentile(std::move(samples), 50.0); }
+double median(std::vector<double> samples) {
+  return percentile(std::move(samples), 50.0);
+}
 
 double maximum(const std::vector<double> &samples) {
   return samples.empty() ? 0.0 : *std::max_element(samples.begin(), samples.end());

@@ -38,14 +38,16 @@ double launchNs() {
 }
 
 double monotonicNowNs() {
-  return static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                 Clock::now().time_since_epoch())
-                                 .count());
+  return static_cast<double>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
+          .count());
 }
 
 } // namespace
 
-double millisSinceLaunch() { return (monotonicNowNs() - launchNs()) / 1e6; }
+double millisSinceLaunch() {
+  return (monotonicNowNs() - launchNs()) / 1e6;
+}
 
 void FirstFrameReport::mark(const char *name, double millis) {
   marks_ += QByteArray(name) + QByteArray("_ms: ") + QByteArray::number(millis, 'f', 2) +
@@ -78,9 +80,9 @@ void FirstFrameReport::check() {
 void FirstFrameReport::finish() {
   QFile report(reportPath_);
   if (report.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    report.write(marks_ + QByteArray("first_frame_ms: ") + QByteArray::number(firstFrameMs_, 'f', 2) +
-                 QByteArray("\nidle_rss_kib: ") + QByteArray::number(statusKiB("VmRSS")) +
-                 QByteArray("\n"));
+    report.write(marks_ + QByteArray("first_frame_ms: ") +
+                 QByteArray::number(firstFrameMs_, 'f', 2) + QByteArray("\nidle_rss_kib: ") +
+                 QByteArray::number(statusKiB("VmRSS")) + QByteArray("\n"));
   }
   QCoreApplication::quit();
 }

@@ -1,9 +1,9 @@
 // The program's own start-up (the very function src/main.cpp runs) with a first-frame report.
-#include "discover_page.hpp"
-#include "discoverer_application.hpp"
+#include "app/application_shell.hpp"
+#include "app/discoverer_application.hpp"
+#include "app/startup.hpp"
 #include "first_frame_report.hpp"
-#include "my_app.hpp"
-#include "startup.hpp"
+#include "ui/discover_page.hpp"
 
 #include <QMainWindow>
 #include <QTableView>

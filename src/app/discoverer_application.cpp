@@ -1,6 +1,6 @@
-#include "discoverer_application.hpp"
+#include "app/discoverer_application.hpp"
 
-#include "unhandled_error.hpp"
+#include "discovery/unhandled_error.hpp"
 
 namespace vostrel {
 

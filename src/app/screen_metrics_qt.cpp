@@ -1,4 +1,4 @@
-#include "screen_metrics.hpp"
+#include "app/screen_metrics.hpp"
 
 #include <QGuiApplication>
 #include <QScreen>

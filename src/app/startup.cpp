@@ -1,12 +1,12 @@
-#include "startup.hpp"
+#include "app/startup.hpp"
 
-#include "console_text.hpp"
-#include "my_app.hpp"
-#include "termination_signals.hpp"
-#include "udp_socket.hpp"
-#include "unhandled_error.hpp"
-#include "url_opener.hpp"
-#include "screen_rules.hpp"
+#include "app/application_shell.hpp"
+#include "app/termination_signals.hpp"
+#include "core/console_text.hpp"
+#include "core/screen_rules.hpp"
+#include "discovery/udp_socket.hpp"
+#include "discovery/unhandled_error.hpp"
+#include "ui/url_opener.hpp"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -36,7 +36,7 @@ Discoverer startDiscoverer(const ScreenMetrics &metrics, SocketLayer &sockets, U
   discoverer.window->resize(static_cast<int>(std::lround(size.width)),
                             static_cast<int>(std::lround(size.height)));
 
-  discoverer.shell = std::make_unique<MyApp>(*discoverer.window, sockets, opener);
+  discoverer.shell = std::make_unique<ApplicationShell>(*discoverer.window, sockets, opener);
   discoverer.window->show();
   return discoverer;
 }

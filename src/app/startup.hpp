@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screen_metrics.hpp"
+#include "app/screen_metrics.hpp"
 
 #include <functional>
 #include <memory>
@@ -9,14 +9,14 @@ class QMainWindow;
 
 namespace vostrel {
 
-class MyApp;
+class ApplicationShell;
 class SocketLayer;
 class UrlOpener;
 
 // The running program once start-up has finished: the sized window and its shell.
 struct Discoverer {
   std::unique_ptr<QMainWindow> window;
-  std::unique_ptr<MyApp> shell;
+  std::unique_ptr<ApplicationShell> shell;
 
   Discoverer();
   Discoverer(Discoverer &&) noexcept;

@@ -1,4 +1,4 @@
-#include "termination_signals.hpp"
+#include "app/termination_signals.hpp"
 
 namespace vostrel {
 

@@ -1,10 +1,10 @@
-#include "discover_page_state.hpp"
+#include "discovery/discover_page_state.hpp"
 
-#include "announcement.hpp"
-#include "console_text.hpp"
-#include "port_rule.hpp"
-#include "protocol.hpp"
-#include "unhandled_error.hpp"
+#include "core/announcement.hpp"
+#include "core/console_text.hpp"
+#include "core/port_rule.hpp"
+#include "core/protocol.hpp"
+#include "discovery/unhandled_error.hpp"
 
 #include <QPointer>
 
@@ -20,12 +20,13 @@ std::int64_t portOf(const QString &text) {
                                            static_cast<std::size_t>(text.size())));
 }
 
-void printUnicodeLine(const QString &text) { printUtf8Line(text.toStdString()); }
+void printUnicodeLine(const QString &text) {
+  printUtf8Line(text.toStdString());
+}
 
 } // namespace
 
-DiscoverPageState::DiscoverPageState(SocketLayer &layer, QObject *parent,
-                                     DeviceList::Limits limits)
+DiscoverPageState::DiscoverPageState(SocketLayer &layer, QObject *parent, DeviceList::Limits limits)
     : QObject(parent), layer_(layer), devices_(limits), portInput_(QStringLiteral("30303")) {
   // Started without waiting: a refused first bind is reported and still leaves a usable page.
   guarded([this] { setupSocket(); });
@@ -45,7 +46,9 @@ DatagramSocket *DiscoverPageState::socket() const noexcept {
   return socket_ != nullptr && socket_->isOpen() ? socket_ : nullptr;
 }
 
-void DiscoverPageState::setPortInput(const QString &text) { portInput_ = text; }
+void DiscoverPageState::setPortInput(const QString &text) {
+  portInput_ = text;
+}
 
 void DiscoverPageState::setUploadWebpages(bool value) {
   uploadWebpages_ = value;
@@ -60,17 +63,17 @@ void DiscoverPageState::setupSocket(std::optional<std::int64_t> port) {
   bindInProgress_ = true;
   QPointer<DiscoverPageState> self(this);
   try {
-    layer_.bind(chosen, [self, generation, chosen](std::unique_ptr<DatagramSocket> socket,
-                                                   QString error) {
-      if (self.isNull()) {
-        // The page is gone: the late socket is closed and nothing else happens.
-        if (socket) {
-          socket->close();
-        }
-        return;
-      }
-      self->completeBind(generation, chosen, std::move(socket), error);
-    });
+    layer_.bind(chosen,
+                [self, generation, chosen](std::unique_ptr<DatagramSocket> socket, QString error) {
+                  if (self.isNull()) {
+                    // The page is gone: the late socket is closed and nothing else happens.
+                    if (socket) {
+                      socket->close();
+                    }
+                    return;
+                  }
+                  self->completeBind(generation, chosen, std::move(socket), error);
+                });
   } catch (...) {
     if (generation == bindGeneration_) {
       bindInProgress_ = false;
@@ -81,8 +84,7 @@ void DiscoverPageState::setupSocket(std::optional<std::int64_t> port) {
 }
 
 void DiscoverPageState::completeBind(std::uint64_t generation, std::int64_t port,
-                                     std::unique_ptr<DatagramSocket> socket,
-                                     const QString &error) {
+                                     std::unique_ptr<DatagramSocket> socket, const QString &error) {
   if (generation != bindGeneration_ || disposed_) {
     // A newer rebind has begun: this socket would be a second open one, so it goes at once.
     if (socket) {
@@ -186,14 +188,14 @@ void DiscoverPageState::handleSocketEvent(SocketEvent event) {
   line += " from ";
   line.append(senderLatin1.constData(), static_cast<std::size_t>(senderLatin1.size()));
   printLatin1Line(line);
-  _parseAndAddOrUpdateDevice(text, sender);
+  parseAndAddOrUpdateDevice(text, sender);
 }
 
-void DiscoverPageState::_parseAndAddOrUpdateDevice(std::string_view text, const QString &sender) {
+void DiscoverPageState::parseAndAddOrUpdateDevice(std::string_view text, const QString &sender) {
   const QByteArray senderLatin1 = sender.toLatin1();
-  std::optional<DeviceRecord> record = parseAnnouncement(
-      text, std::string_view(senderLatin1.constData(),
-                             static_cast<std::size_t>(senderLatin1.size())));
+  std::optional<DeviceRecord> record =
+      parseAnnouncement(text, std::string_view(senderLatin1.constData(),
+                                               static_cast<std::size_t>(senderLatin1.size())));
   if (!record) {
     return;
   }

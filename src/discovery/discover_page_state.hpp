@@ -1,7 +1,7 @@
 #pragma once
 
-#include "datagram_socket.hpp"
-#include "device_list.hpp"
+#include "core/device_list.hpp"
+#include "discovery/datagram_socket.hpp"
 
 #include <QObject>
 #include <QString>
@@ -46,7 +46,7 @@ public:
   // Empties the device list and broadcasts the request (after a bind in progress has ended).
   void resendDiscoveryMessage();
   // Parses one announcement (network text, one char per byte) and merges it into the list.
-  void _parseAndAddOrUpdateDevice(std::string_view text, const QString &sender);
+  void parseAndAddOrUpdateDevice(std::string_view text, const QString &sender);
 
 Q_SIGNALS:
   void devicesCleared();

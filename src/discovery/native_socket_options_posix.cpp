@@ -1,4 +1,4 @@
-#include "native_socket_options.hpp"
+#include "discovery/native_socket_options.hpp"
 
 #include <sys/socket.h>
 
@@ -10,7 +10,9 @@ bool setBroadcast(qintptr descriptor, bool enabled) {
                       sizeof value) == 0;
 }
 
-bool broadcast(qintptr descriptor) { return intOption(descriptor, SOL_SOCKET, SO_BROADCAST) > 0; }
+bool broadcast(qintptr descriptor) {
+  return intOption(descriptor, SOL_SOCKET, SO_BROADCAST) > 0;
+}
 
 int intOption(qintptr descriptor, int level, int name) {
   int value = 0;

@@ -1,6 +1,6 @@
-#include "udp_socket.hpp"
+#include "discovery/udp_socket.hpp"
 
-#include "native_socket_options.hpp"
+#include "discovery/native_socket_options.hpp"
 
 #include <QElapsedTimer>
 #include <QNetworkDatagram>
@@ -12,7 +12,9 @@ namespace vostrel {
 
 namespace {
 
-bool isPort(std::int64_t port) { return port >= 0 && port <= 65535; }
+bool isPort(std::int64_t port) {
+  return port >= 0 && port <= 65535;
+}
 
 [[noreturn]] void refusePort(std::int64_t port) {
   throw SocketError("Invalid port " + std::to_string(port) + ": a UDP port is 0 to 65535");
@@ -71,14 +73,15 @@ bool UdpSocket::broadcastEnabled() const {
   return open_ && native::broadcast(socket_.socketDescriptor());
 }
 
-std::int64_t UdpSocket::localPort() const { return open_ ? socket_.localPort() : -1; }
+std::int64_t UdpSocket::localPort() const {
+  return open_ ? socket_.localPort() : -1;
+}
 
 int UdpSocket::nativeOption(int level, int name) const {
   return open_ ? native::intOption(socket_.socketDescriptor(), level, name) : -1;
 }
 
-std::int64_t UdpSocket::send(const QByteArray &payload, const QHostAddress &to,
-                             std::int64_t port) {
+std::int64_t UdpSocket::send(const QByteArray &payload, const QHostAddress &to, std::int64_t port) {
   if (!isPort(port)) {
     refusePort(port);
   }
@@ -141,7 +144,8 @@ void UdpSocket::failLater(const QString &message) {
     return;
   }
   failing_ = true;
-  QMetaObject::invokeMethod(this, [this, message] { fail(message); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, message] { fail(message); }, Qt::QueuedConnection);
 }
 
 void UdpSocket::fail(const QString &message) {

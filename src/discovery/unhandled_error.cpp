@@ -1,6 +1,6 @@
-#include "unhandled_error.hpp"
+#include "discovery/unhandled_error.hpp"
 
-#include "console_text.hpp"
+#include "core/console_text.hpp"
 
 #include <string>
 

@@ -1,7 +1,7 @@
-#include "device_table_model.hpp"
+#include "ui/device_table_model.hpp"
 
-#include "discover_page_state.hpp"
-#include "unhandled_error.hpp"
+#include "discovery/discover_page_state.hpp"
+#include "discovery/unhandled_error.hpp"
 
 namespace vostrel {
 

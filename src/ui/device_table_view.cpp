@@ -1,8 +1,8 @@
-#include "device_table_view.hpp"
+#include "ui/device_table_view.hpp"
 
-#include "device_table_model.hpp"
-#include "theme.hpp"
-#include "unhandled_error.hpp"
+#include "discovery/unhandled_error.hpp"
+#include "ui/device_table_model.hpp"
+#include "ui/theme.hpp"
 
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -52,8 +52,8 @@ public:
     const QRect visible = painter->hasClipping()
                               ? painter->clipBoundingRect().toAlignedRect().intersected(textBox)
                               : textBox;
-    const LongText::Span span = view_->longText().visibleSpan(
-        text, visible.left() - textBox.left(), visible.right() + 1 - textBox.left());
+    const LongText::Span span = view_->longText().visibleSpan(text, visible.left() - textBox.left(),
+                                                              visible.right() + 1 - textBox.left());
     painter->drawText(textBox.adjusted(span.offset, 0, 0, 0),
                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                       QStringView(text).mid(span.start, span.length).toString());
@@ -194,8 +194,7 @@ void DeviceTableView::measureRows(int first, int last) {
   bool grew = false;
   for (int row = first; row <= last; ++row) {
     for (int column = 0; column < static_cast<int>(widths_.size()); ++column) {
-      const int needed =
-          longText().width(model_->text(row, column)) + 2 * kCellPadding + 1;
+      const int needed = longText().width(model_->text(row, column)) + 2 * kCellPadding + 1;
       int &width = widths_.at(static_cast<std::size_t>(column));
       if (needed > width) {
         width = needed;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "long_text.hpp"
+#include "ui/long_text.hpp"
 
 #include <QTableView>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "device_url.hpp"
+#include "ui/device_url.hpp"
 
 namespace vostrel {
 

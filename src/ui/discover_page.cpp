@@ -1,17 +1,17 @@
-#include "discover_page.hpp"
+#include "ui/discover_page.hpp"
 
-#include "device_table_model.hpp"
-#include "device_table_view.hpp"
-#include "device_url.hpp"
-#include "discover_page_state.hpp"
-#include "outlined_field.hpp"
-#include "raised_button.hpp"
-#include "table_area.hpp"
-#include "theme.hpp"
-#include "tick_box.hpp"
-#include "title_bar.hpp"
-#include "unhandled_error.hpp"
-#include "url_opener.hpp"
+#include "discovery/discover_page_state.hpp"
+#include "discovery/unhandled_error.hpp"
+#include "ui/device_table_model.hpp"
+#include "ui/device_table_view.hpp"
+#include "ui/device_url.hpp"
+#include "ui/logo_banner.hpp"
+#include "ui/outlined_field.hpp"
+#include "ui/raised_button.hpp"
+#include "ui/table_area.hpp"
+#include "ui/theme.hpp"
+#include "ui/tick_box.hpp"
+#include "ui/url_opener.hpp"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,7 +33,7 @@ constexpr int kPortFieldHeight = 40;
 
 DiscoverPage::DiscoverPage(SocketLayer &layer, UrlOpener &opener, QWidget *parent)
     : QWidget(parent), state_(std::make_unique<DiscoverPageState>(layer)), opener_(opener),
-      titleBar_(new TitleBar(this)),
+      logoBanner_(new LogoBanner(this)),
       portField_(new OutlinedField(QStringLiteral("Enter Port"), this)),
       uploadWebpagesBox_(new TickBox(this)),
       uploadWebpagesLabel_(new QLabel(QStringLiteral("Upload Webpages"), this)),
@@ -41,7 +41,7 @@ DiscoverPage::DiscoverPage(SocketLayer &layer, UrlOpener &opener, QWidget *paren
       model_(new DeviceTableModel(*state_, this)), table_(new DeviceTableView(model_, this)),
       tableArea_(new TableArea(table_, this)) {
   setObjectName(QStringLiteral("discoverPage"));
-  titleBar_->setObjectName(QStringLiteral("titleBar"));
+  logoBanner_->setObjectName(QStringLiteral("logoBanner"));
   portField_->setObjectName(QStringLiteral("portField"));
   uploadWebpagesBox_->setObjectName(QStringLiteral("uploadWebpagesBox"));
   uploadWebpagesLabel_->setObjectName(QStringLiteral("uploadWebpagesLabel"));
@@ -83,7 +83,7 @@ DiscoverPage::DiscoverPage(SocketLayer &layer, UrlOpener &opener, QWidget *paren
   auto *page = new QVBoxLayout(this);
   page->setContentsMargins(0, 0, 0, 0);
   page->setSpacing(0);
-  page->addWidget(titleBar_);
+  page->addWidget(logoBanner_);
   page->addLayout(controls);
   page->addWidget(tableArea_);
   page->addStretch();
@@ -103,7 +103,7 @@ DiscoverPage::DiscoverPage(SocketLayer &layer, UrlOpener &opener, QWidget *paren
   connect(refreshButton_, &QAbstractButton::clicked, this,
           [this] { guarded([&] { state_->resendDiscoveryMessage(); }); });
   connect(table_, &DeviceTableView::rowClicked, this,
-          [this](int row) { guarded([&] { _handleRowTap(model_->text(row, 0)); }); });
+          [this](int row) { guarded([&] { handleRowClick(model_->text(row, 0)); }); });
 }
 
 DiscoverPage::~DiscoverPage() {
@@ -121,12 +121,12 @@ void DiscoverPage::showEvent(QShowEvent *event) {
   }
 }
 
-void DiscoverPage::_handleRowTap(const QString &ipAddress) {
+void DiscoverPage::handleRowClick(const QString &ipAddress) {
   const bool uploadPage = state_->uploadWebpages();
-  _launchURL(deviceUrl(ipAddress, uploadPage));
+  launchUrl(deviceUrl(ipAddress, uploadPage));
 }
 
-void DiscoverPage::_launchURL(const QUrl &url) {
+void DiscoverPage::launchUrl(const QUrl &url) {
   opener_.canOpen(url, *this, [this, url](OpenerAnswer answer) {
     guarded([&] {
       if (answer.error) {

@@ -17,7 +17,7 @@ class RaisedButton;
 class SocketLayer;
 class TableArea;
 class TickBox;
-class TitleBar;
+class LogoBanner;
 class UrlOpener;
 
 // The application's one page: the logo, the port field, the "Upload Webpages" tick box, the
@@ -34,10 +34,10 @@ public:
   // A click on a device's row: opens its page, or its upload page when "Upload Webpages" is
   // ticked at this moment. Returns before anything is opened; throws UrlParseError when the
   // address does not make a URI.
-  void _handleRowTap(const QString &ipAddress);
+  void handleRowClick(const QString &ipAddress);
   // Asks the opener whether it can open `url`, then opens it; returns at once. The refusal,
   // "Could not launch <url>", and the opener's own failures go to the unhandled-error report.
-  void _launchURL(const QUrl &url);
+  void launchUrl(const QUrl &url);
 
 protected:
   void showEvent(QShowEvent *event) override;
@@ -45,7 +45,7 @@ protected:
 private:
   std::unique_ptr<DiscoverPageState> state_;
   UrlOpener &opener_;
-  TitleBar *titleBar_;
+  LogoBanner *logoBanner_;
   OutlinedField *portField_;
   TickBox *uploadWebpagesBox_;
   QLabel *uploadWebpagesLabel_;

@@ -1,4 +1,4 @@
-#include "long_text.hpp"
+#include "ui/long_text.hpp"
 
 #include <cmath>
 

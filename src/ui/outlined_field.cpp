@@ -1,7 +1,7 @@
-#include "outlined_field.hpp"
+#include "ui/outlined_field.hpp"
 
-#include "theme.hpp"
-#include "unhandled_error.hpp"
+#include "discovery/unhandled_error.hpp"
+#include "ui/theme.hpp"
 
 #include <QEvent>
 #include <QFontMetricsF>

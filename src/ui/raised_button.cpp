@@ -1,6 +1,6 @@
-#include "raised_button.hpp"
+#include "ui/raised_button.hpp"
 
-#include "theme.hpp"
+#include "ui/theme.hpp"
 
 #include <QFontMetrics>
 #include <QPainter>

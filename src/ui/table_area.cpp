@@ -1,6 +1,6 @@
-#include "table_area.hpp"
+#include "ui/table_area.hpp"
 
-#include "theme.hpp"
+#include "ui/theme.hpp"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
-#include "tick_box.hpp"
+#include "ui/tick_box.hpp"
 
-#include "theme.hpp"
+#include "ui/theme.hpp"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
-#include "url_opener.hpp"
+#include "ui/url_opener.hpp"
 
-#include "unhandled_error.hpp"
+#include "discovery/unhandled_error.hpp"
 
 #include <QCoreApplication>
 #include <QMetaObject>

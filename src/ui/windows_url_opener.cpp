@@ -1,6 +1,6 @@
-#include "url_opener.hpp"
+#include "ui/url_opener.hpp"
 
-#include "device_url.hpp"
+#include "ui/device_url.hpp"
 
 #include <QPointer>
 #include <QThreadPool>

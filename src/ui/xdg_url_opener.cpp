@@ -1,7 +1,7 @@
-#include "xdg_url_opener.hpp"
+#include "ui/xdg_url_opener.hpp"
 
-#include "device_url.hpp"
-#include "unhandled_error.hpp"
+#include "discovery/unhandled_error.hpp"
+#include "ui/device_url.hpp"
 
 #include <QFileInfo>
 #include <QPointer>

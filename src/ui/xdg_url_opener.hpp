@@ -1,6 +1,6 @@
 #pragma once
 
-#include "url_opener.hpp"
+#include "ui/url_opener.hpp"
 
 #include <QObject>
 #include <QString>

@@ -1,9 +1,9 @@
+#include "app/application_shell.hpp"
+#include "app/startup.hpp"
 #include "console_capture.hpp"
-#include "discover_page.hpp"
 #include "fake_socket_layer.hpp"
-#include "my_app.hpp"
-#include "startup.hpp"
-#include "url_opener.hpp"
+#include "ui/discover_page.hpp"
+#include "ui/url_opener.hpp"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -60,7 +60,8 @@ private Q_SLOTS:
     QTest::newRow("portrait full HD is large")
         << 1080.0 << 1920.0 << QStringLiteral("Actual screen resolution: 1080.0 x 1920.0") << large;
     QTest::newRow("small screen is not clamped")
-        << 1024.0 << 768.0 << QStringLiteral("Actual screen resolution: 1024.0 x 768.0") << standard;
+        << 1024.0 << 768.0 << QStringLiteral("Actual screen resolution: 1024.0 x 768.0")
+        << standard;
     QTest::newRow("missing metric prints 0.0")
         << 0.0 << 900.0 << QStringLiteral("Actual screen resolution: 0.0 x 900.0") << standard;
   }
@@ -76,7 +77,10 @@ private Q_SLOTS:
     NeverOpener opener;
     {
       vostrel::Discoverer discoverer = vostrel::startDiscoverer(
-          [&] { return ScreenResolution{width, height}; }, sockets, opener);
+          [&] {
+            return ScreenResolution{width, height};
+          },
+          sockets, opener);
 
       QCOMPARE(console.lines.value(0), line);
       QCOMPARE(console.lines.value(1), QStringLiteral("Socket bound to port 30303"));

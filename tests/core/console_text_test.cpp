@@ -1,4 +1,4 @@
-#include "console_text.hpp"
+#include "core/console_text.hpp"
 
 #include "row_name.hpp"
 

@@ -1,4 +1,4 @@
-#include "port_rule.hpp"
+#include "core/port_rule.hpp"
 
 #include "row_name.hpp"
 

@@ -1,5 +1,5 @@
 #include "console_capture.hpp"
-#include "discover_page_state.hpp"
+#include "discovery/discover_page_state.hpp"
 #include "fake_socket_layer.hpp"
 
 #include <QSignalSpy>
@@ -22,7 +22,9 @@ QString sentLine(qint64 bytes, qint64 port) {
   return QStringLiteral("Sent %1 bytes to 255.255.255.255:%2").arg(bytes).arg(port);
 }
 
-QString boundLine(qint64 port) { return QStringLiteral("Socket bound to port %1").arg(port); }
+QString boundLine(qint64 port) {
+  return QStringLiteral("Socket bound to port %1").arg(port);
+}
 
 // The port field's submission, as the window makes it.
 void submit(DiscoverPageState &state, const QString &text) {
@@ -131,8 +133,8 @@ private Q_SLOTS:
     FakeSocketLayer layer;
     DiscoverPageState state(layer);
     ConsoleCapture console;
-    for (SocketEvent event : {SocketEvent::Read, SocketEvent::Writable, SocketEvent::ReadClosed,
-                              SocketEvent::Closed}) {
+    for (SocketEvent event :
+         {SocketEvent::Read, SocketEvent::Writable, SocketEvent::ReadClosed, SocketEvent::Closed}) {
       layer.lastSocket()->raise(event);
     }
     QVERIFY(console.lines.isEmpty());
@@ -148,11 +150,10 @@ private Q_SLOTS:
     QTest::newRow("plus sign") << QStringLiteral("+30303") << false << qint64(30303);
     QTest::newRow("hex of the same value") << QStringLiteral("0x765F") << false << qint64(30303);
     QTest::newRow("spaces around") << QStringLiteral(" 30303\u00A0") << false << qint64(30303);
-    QTest::newRow("not a number means the default") << QStringLiteral("abc") << false
-                                                    << qint64(30303);
+    QTest::newRow("not a number means the default")
+        << QStringLiteral("abc") << false << qint64(30303);
     QTest::newRow("another port") << QStringLiteral("30304") << true << qint64(30304);
-    QTest::newRow("95839 is not 30303 in 16 bits") << QStringLiteral("95839") << true
-                                                   << qint64(-1);
+    QTest::newRow("95839 is not 30303 in 16 bits") << QStringLiteral("95839") << true << qint64(-1);
   }
 
   void shouldRebindOnlyWhenTheSubmittedValueDiffers() {
@@ -310,7 +311,8 @@ private Q_SLOTS:
     ConsoleCapture console;
 
     submit(state, QStringLiteral("30304"));
-    layer.completeBind(QStringLiteral("Could not bind 0.0.0.0:30304: The bound address is already in use"));
+    layer.completeBind(
+        QStringLiteral("Could not bind 0.0.0.0:30304: The bound address is already in use"));
 
     QVERIFY(console.lines.contains(QStringLiteral(
         "Unhandled error: Could not bind 0.0.0.0:30304: The bound address is already in use")));

@@ -1,9 +1,9 @@
 // Runs inside a private pair of network namespaces (see tests/e2e/netns-run), with simulated
 // devices on the other end: every datagram stays inside them.
 #include "console_capture.hpp"
-#include "discover_page_state.hpp"
-#include "protocol.hpp"
-#include "udp_socket.hpp"
+#include "core/protocol.hpp"
+#include "discovery/discover_page_state.hpp"
+#include "discovery/udp_socket.hpp"
 
 #include <QProcess>
 #include <QTest>
@@ -21,7 +21,9 @@ using vostrel::test::ConsoleCapture;
 
 namespace {
 
-QString env(const char *name) { return qEnvironmentVariable(name); }
+QString env(const char *name) {
+  return qEnvironmentVariable(name);
+}
 
 void submit(DiscoverPageState &state, const QString &text) {
   state.setPortInput(text);
@@ -29,7 +31,9 @@ void submit(DiscoverPageState &state, const QString &text) {
   state.resendDiscoveryMessage();
 }
 
-bool runIp(const QStringList &arguments) { return QProcess::execute(QStringLiteral("ip"), arguments) == 0; }
+bool runIp(const QStringList &arguments) {
+  return QProcess::execute(QStringLiteral("ip"), arguments) == 0;
+}
 
 } // namespace
 
@@ -125,8 +129,8 @@ private Q_SLOTS:
 
   void shouldRecoverFromAPortHeldByAnotherSocket() {
     QUdpSocket holder;
-    QVERIFY(holder.bind(QHostAddress(QHostAddress::AnyIPv4), 30320,
-                        QAbstractSocket::DontShareAddress));
+    QVERIFY(
+        holder.bind(QHostAddress(QHostAddress::AnyIPv4), 30320, QAbstractSocket::DontShareAddress));
     ConsoleCapture console;
     UdpSocketLayer layer;
     DiscoverPageState state(layer);
@@ -175,9 +179,11 @@ private Q_SLOTS:
     state.resendDiscoveryMessage();
     QCOMPARE(console.lines.last(), QStringLiteral("Sent 0 bytes to 255.255.255.255:30303"));
     QTRY_COMPARE(console.lines.last(), QStringLiteral("Socket closed."));
-    QVERIFY(console.lines.at(console.lines.size() - 2).startsWith(QStringLiteral("An error occurred: ")));
+    QVERIFY(console.lines.at(console.lines.size() - 2)
+                .startsWith(QStringLiteral("An error occurred: ")));
     state.resendDiscoveryMessage();
-    QCOMPARE(console.lines.last(), QStringLiteral("Socket not initialized or broadcast not enabled"));
+    QCOMPARE(console.lines.last(),
+             QStringLiteral("Socket not initialized or broadcast not enabled"));
 
     mendNetwork();
     mendOnFailure.dismiss();
@@ -198,7 +204,8 @@ private Q_SLOTS:
     state.resendDiscoveryMessage();
 
     QByteArray largest("big M ");
-    largest.append(QByteArray(static_cast<qsizetype>(vostrel::kMaxDatagramSize) - largest.size(), 'x'));
+    largest.append(
+        QByteArray(static_cast<qsizetype>(vostrel::kMaxDatagramSize) - largest.size(), 'x'));
     QUdpSocket peer;
     const QHostAddress self(env("APP_ADDR"));
     QCOMPARE(peer.writeDatagram(QByteArray(), self, 30303), 0);

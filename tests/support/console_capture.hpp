@@ -1,6 +1,6 @@
 #pragma once
 
-#include "console_text.hpp"
+#include "core/console_text.hpp"
 
 #include <QString>
 #include <QStringList>
@@ -22,7 +22,9 @@ public:
   ConsoleCapture &operator=(const ConsoleCapture &) = delete;
 
   [[nodiscard]] int count(const QString &line) const { return static_cast<int>(lines.count(line)); }
-  [[nodiscard]] int indexOf(const QString &line) const { return static_cast<int>(lines.indexOf(line)); }
+  [[nodiscard]] int indexOf(const QString &line) const {
+    return static_cast<int>(lines.indexOf(line));
+  }
   [[nodiscard]] bool anyStartsWith(const QString &prefix) const {
     for (const QString &line : lines) {
       if (line.startsWith(prefix)) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "datagram_socket.hpp"
+#include "discovery/datagram_socket.hpp"
 
 #include <QByteArray>
 #include <QHostAddress>

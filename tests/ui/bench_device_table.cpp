@@ -1,12 +1,12 @@
 // Figures for the table's cost per answer and per scrolled frame at growing list sizes; run it
 // by hand (QT_QPA_PLATFORM=offscreen ./bench_device_table). Flat figures across the sizes mean
 // a redraw does not grow with the number of rows.
-#include "console_text.hpp"
-#include "device_table_view.hpp"
-#include "discover_page.hpp"
-#include "discover_page_state.hpp"
+#include "core/console_text.hpp"
+#include "discovery/discover_page_state.hpp"
 #include "fake_socket_layer.hpp"
 #include "fake_url_opener.hpp"
+#include "ui/device_table_view.hpp"
+#include "ui/discover_page.hpp"
 
 #include <QScrollBar>
 #include <QTest>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "device_url.hpp"
-#include "url_opener.hpp"
+#include "ui/device_url.hpp"
+#include "ui/url_opener.hpp"
 
 #include <QObject>
 #include <QStringList>

@@ -1,15 +1,15 @@
 #include "console_capture.hpp"
-#include "device_table_model.hpp"
-#include "device_table_view.hpp"
-#include "discover_page.hpp"
-#include "discover_page_state.hpp"
+#include "discovery/discover_page_state.hpp"
 #include "fake_socket_layer.hpp"
 #include "fake_url_opener.hpp"
-#include "outlined_field.hpp"
-#include "table_area.hpp"
-#include "theme.hpp"
-#include "tick_box.hpp"
-#include "title_bar.hpp"
+#include "ui/device_table_model.hpp"
+#include "ui/device_table_view.hpp"
+#include "ui/discover_page.hpp"
+#include "ui/logo_banner.hpp"
+#include "ui/outlined_field.hpp"
+#include "ui/table_area.hpp"
+#include "ui/theme.hpp"
+#include "ui/tick_box.hpp"
 
 #include <QAbstractItemModelTester>
 #include <QAccessible>
@@ -30,11 +30,11 @@
 using vostrel::DeviceTableModel;
 using vostrel::DeviceTableView;
 using vostrel::DiscoverPage;
+using vostrel::LogoBanner;
 using vostrel::LogoView;
 using vostrel::OutlinedField;
 using vostrel::TableArea;
 using vostrel::TickBox;
-using vostrel::TitleBar;
 using vostrel::test::ConsoleCapture;
 using vostrel::test::FakeSocketLayer;
 using vostrel::test::FakeUrlOpener;
@@ -68,12 +68,12 @@ public:
     refresh = page->findChild<QPushButton *>(QStringLiteral("refreshButton"));
     table = page->findChild<DeviceTableView *>(QStringLiteral("deviceTable"));
     tableArea = page->findChild<TableArea *>(QStringLiteral("tableArea"));
-    titleBar = page->findChild<TitleBar *>(QStringLiteral("titleBar"));
+    banner = page->findChild<LogoBanner *>(QStringLiteral("logoBanner"));
     logo = page->findChild<LogoView *>(QStringLiteral("logo"));
   }
 
   [[nodiscard]] bool ready() const {
-    return portField && box && label && refresh && table && tableArea && titleBar && logo &&
+    return portField && box && label && refresh && table && tableArea && banner && logo &&
            QTest::qWaitForWindowActive(page.get());
   }
 
@@ -118,7 +118,7 @@ public:
   QPushButton *refresh = nullptr;
   DeviceTableView *table = nullptr;
   TableArea *tableArea = nullptr;
-  TitleBar *titleBar = nullptr;
+  LogoBanner *banner = nullptr;
   LogoView *logo = nullptr;
 };
 
@@ -138,8 +138,7 @@ private Q_SLOTS:
 
     QVERIFY(!p.logo->image().isNull());
     QCOMPARE(p.logo->height(), 70);
-    QCOMPARE(p.logo->mapTo(p.titleBar, p.logo->rect().center()).x(),
-             p.titleBar->rect().center().x());
+    QCOMPARE(p.logo->mapTo(p.banner, p.logo->rect().center()).x(), p.banner->rect().center().x());
     QCOMPARE(p.portField->text(), QStringLiteral("30303"));
     QCOMPARE(p.portField->labelText(), QStringLiteral("Enter Port"));
     QVERIFY(p.portField->isLabelFloating());
@@ -176,7 +175,7 @@ private Q_SLOTS:
     const QRect box = p.box->geometry();
     const QRect label = p.label->geometry();
     const QRect refresh = p.refresh->geometry();
-    QCOMPARE(field.top() - p.titleBar->geometry().bottom() - 1, 10);
+    QCOMPARE(field.top() - p.banner->geometry().bottom() - 1, 10);
     QCOMPARE(box.left() - field.right() - 1, 10);
     QCOMPARE(label.left(), box.right() + 1);
     QCOMPARE(refresh.left() - label.right() - 1, 10);
@@ -546,7 +545,7 @@ private Q_SLOTS:
     const QPoint insideBox = p.box->rect().center() - QPoint(5, 5);
     QCOMPARE(p.pixel(p.box, insideBox), QColor(Qt::white));
     QCOMPARE(p.pixel(p.portField, QPoint(0, 20)), theme::kOutline);
-    QCOMPARE(p.pixel(p.titleBar, QPoint(3, 3)), QColor(Qt::white));
+    QCOMPARE(p.pixel(p.banner, QPoint(3, 3)), QColor(Qt::white));
     QCOMPARE(p.pixel(p.page.get(), QPoint(3, p.portField->geometry().center().y())),
              QColor(Qt::white));
     QVERIFY(isGrey(p.pixel(p.tableArea, QPoint(p.tableArea->width() / 2, 0))));

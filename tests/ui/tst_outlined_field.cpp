@@ -1,5 +1,5 @@
-#include "outlined_field.hpp"
-#include "theme.hpp"
+#include "ui/outlined_field.hpp"
+#include "ui/theme.hpp"
 
 #include <QLineEdit>
 #include <QSignalSpy>

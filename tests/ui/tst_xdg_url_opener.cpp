@@ -1,5 +1,5 @@
-#include "device_url.hpp"
-#include "xdg_url_opener.hpp"
+#include "ui/device_url.hpp"
+#include "ui/xdg_url_opener.hpp"
 
 #include <QFile>
 #include <QProcess>

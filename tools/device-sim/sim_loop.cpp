@@ -1,6 +1,6 @@
 #include "sim_loop.hpp"
 
-#include <protocol.hpp>
+#include "core/protocol.hpp"
 
 #include <cerrno>
 #include <cstring>

@@ -12,11 +12,11 @@ class UrlOpener;
 
 // The application shell: gives the application its title and makes the discovery page the
 // window's one page. It is created only once the window has its final size.
-class MyApp {
+class ApplicationShell {
 public:
   static QString title();
 
-  MyApp(QMainWindow &window, SocketLayer &sockets, UrlOpener &opener);
+  ApplicationShell(QMainWindow &window, SocketLayer &sockets, UrlOpener &opener);
 
   [[nodiscard]] DiscoverPage &page() const { return *page_; }
 

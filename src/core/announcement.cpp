@@ -1,4 +1,4 @@
-#include "announcement.hpp"
+#include "core/announcement.hpp"
 
 #include <array>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device_record.hpp"
+#include "core/device_record.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "port_rule.hpp"
+#include "core/port_rule.hpp"
 
-#include "protocol.hpp"
+#include "core/protocol.hpp"
 
 #include <cstddef>
 #include <limits>

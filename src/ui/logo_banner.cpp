@@ -1,6 +1,6 @@
-#include "title_bar.hpp"
+#include "ui/logo_banner.hpp"
 
-#include "theme.hpp"
+#include "ui/theme.hpp"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -50,7 +50,7 @@ void LogoView::paintEvent(QPaintEvent *) {
   painter.drawPixmap(topLeft, scaled_);
 }
 
-TitleBar::TitleBar(QWidget *parent)
+LogoBanner::LogoBanner(QWidget *parent)
     : QWidget(parent),
       logo_(new LogoView(QStringLiteral(":/assets/images/logo.png"), kLogoHeight, this)) {
   logo_->setObjectName(QStringLiteral("logo"));

@@ -1,4 +1,4 @@
-#include "screen_rules.hpp"
+#include "core/screen_rules.hpp"
 
 #include <array>
 #include <charconv>

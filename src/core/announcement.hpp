@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device_record.hpp"
+#include "core/device_record.hpp"
 
 #include <optional>
 #include <string_view>

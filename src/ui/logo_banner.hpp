@@ -29,10 +29,10 @@ private:
 };
 
 // The white bar at the top of the page; it holds only the logo, centred.
-class TitleBar : public QWidget {
+class LogoBanner : public QWidget {
   Q_OBJECT
 public:
-  explicit TitleBar(QWidget *parent = nullptr);
+  explicit LogoBanner(QWidget *parent = nullptr);
 
   [[nodiscard]] LogoView *logo() const { return logo_; }
 

@@ -1,4 +1,4 @@
-#include "device_list.hpp"
+#include "core/device_list.hpp"
 
 #include <algorithm>
 #include <array>

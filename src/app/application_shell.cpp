@@ -1,15 +1,17 @@
-#include "my_app.hpp"
+#include "app/application_shell.hpp"
 
-#include "discover_page.hpp"
+#include "ui/discover_page.hpp"
 
 #include <QGuiApplication>
 #include <QMainWindow>
 
 namespace vostrel {
 
-QString MyApp::title() { return QStringLiteral("Vostrel Network Discoverer"); }
+QString ApplicationShell::title() {
+  return QStringLiteral("Vostrel Network Discoverer");
+}
 
-MyApp::MyApp(QMainWindow &window, SocketLayer &sockets, UrlOpener &opener)
+ApplicationShell::ApplicationShell(QMainWindow &window, SocketLayer &sockets, UrlOpener &opener)
     : page_(new DiscoverPage(sockets, opener)) {
   QGuiApplication::setApplicationDisplayName(title());
   window.setWindowTitle(title());

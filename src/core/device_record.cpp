@@ -1,4 +1,4 @@
-#include "device_record.hpp"
+#include "core/device_record.hpp"
 
 #include <stdexcept>
 
