@@ -19,6 +19,8 @@ struct Datagram {
   QByteArray payload;
   QHostAddress sender;
   quint16 senderPort = 0;
+  // The index of the local interface the datagram arrived on; 0 when the system did not say.
+  int interfaceIndex = 0;
 };
 
 // What the socket layer raises when it refuses a port or a bind at once.

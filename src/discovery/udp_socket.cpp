@@ -111,7 +111,8 @@ std::optional<Datagram> UdpSocket::receive() {
     return std::nullopt;
   }
   return Datagram{received.data(), received.senderAddress(),
-                  static_cast<quint16>(received.senderPort())};
+                  static_cast<quint16>(received.senderPort()),
+                  static_cast<int>(received.interfaceIndex())};
 }
 
 void UdpSocket::pumpReadEvents() {
