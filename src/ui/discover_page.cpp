@@ -132,11 +132,11 @@ void DiscoverPage::launchUrl(const QUrl &url) {
       if (answer.error) {
         std::rethrow_exception(answer.error);
       }
-      if (!answer.value) {
+      if (!answer.value || !answer.launch) {
         throw std::runtime_error("Could not launch " + urlText(url).toStdString());
       }
       // Only the can-open answer counts; whatever the open reports is left alone.
-      opener_.open(url, *this, [](const OpenerAnswer &opened) {
+      opener_.open(*answer.launch, *this, [](const OpenerAnswer &opened) {
         guarded([&] {
           if (opened.error) {
             std::rethrow_exception(opened.error);
