@@ -8,7 +8,7 @@ export VOSTREL_ROOT
 VOSTREL_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
   qt6-qpa-plugins libgl-dev fonts-dejavu-core)
 VOSTREL_TEST_PACKAGES=(libgtest-dev python3 iproute2 xvfb xdotool x11-utils imagemagick
-  xdg-utils procps)
+  xdg-utils procps clang-format)
 # The sanitizer pass uses g++'s own runtimes; fuzzing needs clang's libFuzzer.
 VOSTREL_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 VOSTREL_BENCH_PACKAGES=(libbenchmark-dev)
