@@ -99,15 +99,17 @@ struct ListModel {
     const auto found = std::find_if(rows.begin(), rows.end(), [&](const DeviceRecord &row) {
       return row.macAddress == record.macAddress;
     });
-    if (found != rows.end()) {
-      bytes = bytes - found->textBytes() + record.textBytes();
-      *found = record;
-      return {DeviceList::Change::Replaced, static_cast<std::size_t>(found - rows.begin()), false};
-    }
-    if (rows.size() >= limits.maxRows || bytes + record.textBytes() > limits.maxTextBytes) {
+    const std::size_t others = found != rows.end() ? bytes - found->textBytes() : bytes;
+    const bool textFull = others + record.textBytes() > limits.maxTextBytes;
+    if (textFull || (found == rows.end() && rows.size() >= limits.maxRows)) {
       const bool first = !dropped;
       dropped = true;
       return {DeviceList::Change::Dropped, 0, first};
+    }
+    if (found != rows.end()) {
+      bytes = others + record.textBytes();
+      *found = record;
+      return {DeviceList::Change::Replaced, static_cast<std::size_t>(found - rows.begin()), false};
     }
     rows.push_back(record);
     bytes += record.textBytes();
@@ -134,6 +136,9 @@ std::optional<std::string> checkListInvariants(const DeviceList &list) {
   }
   if (list.size() > list.limits().maxRows) {
     return "more rows than the limit";
+  }
+  if (list.textBytes() > list.limits().maxTextBytes) {
+    return "more text than the limit";
   }
   return std::nullopt;
 }
