@@ -239,7 +239,8 @@ void DiscoverPageState::parseAndAddOrUpdateDevice(std::string_view text, const Q
       const DeviceList::Limits &limits = devices_.limits();
       printLatin1Line("Device list full (" + std::to_string(limits.maxRows) + " devices or " +
                       std::to_string(limits.maxTextBytes / (1024u * 1024u)) +
-                      " MiB of text): answers from new devices are dropped until the next refresh");
+                      " MiB of text): answers that would add devices or grow listed ones are "
+                      "dropped until the next refresh");
     }
     break;
   }
