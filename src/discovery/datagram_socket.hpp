@@ -1,5 +1,7 @@
 #pragma once
 
+#include "discovery/interface_description.hpp"
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QObject>
@@ -72,6 +74,10 @@ public:
   // multicast TTL of 1. Throws SocketError at once for a port outside 0..65535; otherwise
   // `done` runs exactly once, either before bind() returns or later on the event loop.
   virtual void bind(std::int64_t port, BindDone done) = 0;
+
+  // The local interface with this index (a datagram's interfaceIndex) as the system holds it
+  // now: its name and IPv4 networks; nothing when there is none.
+  [[nodiscard]] virtual std::optional<InterfaceDescription> describeInterface(int index) const;
 };
 
 } // namespace vostrel

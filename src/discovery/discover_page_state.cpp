@@ -27,7 +27,8 @@ void printUnicodeLine(const QString &text) {
 } // namespace
 
 DiscoverPageState::DiscoverPageState(SocketLayer &layer, QObject *parent, DeviceList::Limits limits)
-    : QObject(parent), layer_(layer), devices_(limits), portInput_(QStringLiteral("30303")) {
+    : QObject(parent), layer_(layer), devices_(limits), origins_(layer),
+      portInput_(QStringLiteral("30303")) {
   // Started without waiting: a refused first bind is reported and still leaves a usable page.
   guarded([this] { setupSocket(); });
 }
@@ -133,6 +134,7 @@ void DiscoverPageState::changePort() {
 
 void DiscoverPageState::resendDiscoveryMessage() {
   devices_.clear();
+  origins_.clear();
   Q_EMIT devicesCleared();
   if (bindInProgress_) {
     // Sent once the bind has ended, so a port submission goes out from the new port.
@@ -188,10 +190,11 @@ void DiscoverPageState::handleSocketEvent(SocketEvent event) {
   line += " from ";
   line.append(senderLatin1.constData(), static_cast<std::size_t>(senderLatin1.size()));
   printLatin1Line(line);
-  parseAndAddOrUpdateDevice(text, sender);
+  parseAndAddOrUpdateDevice(text, sender, datagram->interfaceIndex);
 }
 
-void DiscoverPageState::parseAndAddOrUpdateDevice(std::string_view text, const QString &sender) {
+void DiscoverPageState::parseAndAddOrUpdateDevice(std::string_view text, const QString &sender,
+                                                  int interfaceIndex) {
   const QByteArray senderLatin1 = sender.toLatin1();
   std::optional<DeviceRecord> record =
       parseAnnouncement(text, std::string_view(senderLatin1.constData(),
@@ -200,6 +203,8 @@ void DiscoverPageState::parseAndAddOrUpdateDevice(std::string_view text, const Q
     return;
   }
   const DeviceList::MergeResult result = devices_.merge(std::move(*record));
+  // Before the row is announced, so that views read its origin with it.
+  const AnswerOrigins::Touched touched = origins_.merged(devices_, result, interfaceIndex);
   switch (result.change) {
   case DeviceList::Change::Appended:
     Q_EMIT deviceAppended(static_cast<int>(result.row));
@@ -215,6 +220,9 @@ void DiscoverPageState::parseAndAddOrUpdateDevice(std::string_view text, const Q
                       " MiB of text): answers from new devices are dropped until the next refresh");
     }
     break;
+  }
+  for (std::size_t i = 0; i < touched.count; ++i) {
+    Q_EMIT deviceOriginChanged(static_cast<int>(touched.rows.at(i)));
   }
 }
 
