@@ -1,14 +1,12 @@
-// Real sockets on three links (run through tests/e2e/netns-links, see
+// Real sockets on three links (run through tests/e2e/netns-run, see
 // tests/discovery/CMakeLists.txt):
-//   vlink1 10.214.1.1/24 (default route): board-a, and twin-ip that reports board-a's address
-//   vlink2 192.168.214.1/24: board-b, and factory, which answers from 10.0.0.5
-//   vlink3 169.254.10.1/16: board-c, and twin-mac with board-b's MAC
+//   APP_IF, the first link (default route): board-a, and twin-ip that reports board-a's address
+//   vapp1 192.168.214.1/24: board-b, and factory, which answers from 10.0.0.5
+//   vapp2 169.254.10.1/16: board-c, and twin-mac with board-b's MAC
 #include "console_capture.hpp"
-#include "core/protocol.hpp"
 #include "discovery/discover_page_state.hpp"
 #include "discovery/udp_socket.hpp"
 
-#include <QHostAddress>
 #include <QTest>
 
 #include <optional>
@@ -20,9 +18,13 @@ using vostrel::test::ConsoleCapture;
 namespace {
 
 constexpr int kAnswers = 5;
-const QString kOutsideVlink2 = QStringLiteral(
-    "10.0.0.5 is outside vlink2's network 192.168.214.0/24: this computer cannot open its page "
+const QString kOutsideVapp1 = QStringLiteral(
+    "10.0.0.5 is outside vapp1's network 192.168.214.0/24: this computer cannot open its page "
     "until one of them has an address in the other's network.");
+
+QString env(const char *name) {
+  return qEnvironmentVariable(name);
+}
 
 std::optional<std::size_t> rowOf(const DiscoverPageState &state, const char *mac) {
   for (std::size_t row = 0; row < state.devices().size(); ++row) {
@@ -43,19 +45,6 @@ bool marked(const DiscoverPageState &state, const char *mac) {
   return row && state.origins().marked(*row);
 }
 
-// Asks every link: the page's own request, then the request to each link's directed broadcast
-// address through the same socket, so that every board answers however the page's request
-// leaves the computer.
-void askEveryLink(DiscoverPageState &state) {
-  state.resendDiscoveryMessage();
-  const QByteArray request(vostrel::kDiscoveryRequest.data(),
-                           static_cast<qsizetype>(vostrel::kDiscoveryRequest.size()));
-  for (const char *directed : {"192.168.214.255", "169.254.255.255"}) {
-    QCOMPARE(state.socket()->send(request, QHostAddress(QString::fromLatin1(directed)), 30303),
-             request.size());
-  }
-}
-
 } // namespace
 
 class TestDeviceOriginsOnThreeLinks : public QObject {
@@ -67,7 +56,7 @@ private Q_SLOTS:
     UdpSocketLayer layer;
     DiscoverPageState state(layer);
     QVERIFY(state.socket() != nullptr);
-    askEveryLink(state);
+    state.resendDiscoveryMessage();
 
     // twin-mac's and board-b's answers may come in either order: wait for both.
     QTRY_VERIFY2_WITH_TIMEOUT(state.devices().size() == kAnswers &&
@@ -75,29 +64,29 @@ private Q_SLOTS:
                               qPrintable(console.lines.join(QLatin1Char('\n'))), 10000);
 
     QCOMPARE(describe(state, "02:00:00:00:0C:01"),
-             QStringLiteral("Answered on vlink3 (169.254.10.1/16)"));
+             QStringLiteral("Answered on vapp2 (169.254.10.1/16)"));
     QVERIFY(!marked(state, "02:00:00:00:0C:01"));
 
     QCOMPARE(describe(state, "02:00:00:00:0B:02"),
-             QStringLiteral("Answered on vlink2 (192.168.214.1/24)\n") + kOutsideVlink2);
+             QStringLiteral("Answered on vapp1 (192.168.214.1/24)\n") + kOutsideVapp1);
     QVERIFY(marked(state, "02:00:00:00:0B:02"));
 
+    const QString onFirstLink =
+        QStringLiteral("Answered on %1 (%2/24)\n").arg(env("APP_IF"), env("APP_ADDR"));
     QCOMPARE(describe(state, "02:00:00:00:0A:01"),
-             QStringLiteral("Answered on vlink1 (10.214.1.1/24)\nAlso answered by "
-                            "02:00:00:00:0A:02 (twin-ip)"));
+             onFirstLink + QStringLiteral("Also answered by 02:00:00:00:0A:02 (twin-ip)"));
     QCOMPARE(describe(state, "02:00:00:00:0A:02"),
-             QStringLiteral("Answered on vlink1 (10.214.1.1/24)\nAlso answered by "
-                            "02:00:00:00:0A:01 (board-a)"));
+             onFirstLink + QStringLiteral("Also answered by 02:00:00:00:0A:01 (board-a)"));
     QVERIFY(marked(state, "02:00:00:00:0A:01") && marked(state, "02:00:00:00:0A:02"));
 
     // The row shows the latest of the two boards that share a MAC and names the other address.
     const std::size_t shared = *rowOf(state, "02:00:00:00:0B:01");
-    const bool latestOnVlink3 = state.devices().at(shared).hostName == "twin-mac";
+    const bool latestOnVapp2 = state.devices().at(shared).hostName == "twin-mac";
     QCOMPARE(describe(state, "02:00:00:00:0B:01"),
-             latestOnVlink3
-                 ? QStringLiteral("Answered on vlink3 (169.254.10.1/16)\nAlso answered from "
+             latestOnVapp2
+                 ? QStringLiteral("Answered on vapp2 (169.254.10.1/16)\nAlso answered from "
                                   "192.168.214.2: two devices may share this MAC address")
-                 : QStringLiteral("Answered on vlink2 (192.168.214.1/24)\nAlso answered from "
+                 : QStringLiteral("Answered on vapp1 (192.168.214.1/24)\nAlso answered from "
                                   "169.254.10.2: two devices may share this MAC address"));
   }
 };
