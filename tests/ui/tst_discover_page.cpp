@@ -480,7 +480,8 @@ private Q_SLOTS:
     QSignalSpy reset(&p.model(), &QAbstractItemModel::modelReset);
 
     p.deliver(announcement("dev-1", "02:1A:2B:00:00:01", "first"));
-    p.deliver(announcement("dev-2", "02:1A:2B:00:00:02", "second"));
+    // At an address of its own: two rows at one address would mark each other as well.
+    p.deliver(announcement("dev-2", "02:1A:2B:00:00:02", "second"), QStringLiteral("192.168.1.30"));
     p.deliver(announcement("dev-1b", "02:1A:2B:00:00:01", "again"), QStringLiteral("192.168.1.21"));
 
     QCOMPARE(inserted.count(), 2);
