@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace vostrel {
@@ -66,21 +65,32 @@ private:
     std::uint16_t slot = kNoInterface;
     std::uint8_t flags = 0;
   };
+  // One listed address: the first of its rows and how many rows list it. A free slot has no rows.
+  // The groups live in one flat open-addressing table, so a merge allocates nothing and touches
+  // one or two cache lines, at any size.
   struct Group {
-    std::uint32_t head;
-    std::uint32_t count;
+    Ipv4Address address = 0;
+    std::uint32_t head = kNoRow;
+    std::uint32_t count = 0;
+    // Where the address's probe starts, kept so that erasing never hashes again.
+    std::uint32_t home = 0;
   };
   // Addresses come from devices: a keyed hash keeps them from being chosen to collide.
-  struct AddressHash {
-    [[nodiscard]] std::size_t operator()(Ipv4Address address) const noexcept;
-  };
+  [[nodiscard]] static std::uint32_t hashAddress(Ipv4Address address) noexcept;
+  // The slot that holds `address`, or the free slot where it would go.
+  [[nodiscard]] std::size_t probe(Ipv4Address address) const noexcept;
+  [[nodiscard]] const Group &groupOf(Ipv4Address address) const;
+  Group &findOrAddGroup(Ipv4Address address, std::uint32_t row, bool &added);
+  void eraseGroup(std::size_t slot) noexcept;
+  void growGroups();
 
   void join(std::uint32_t row, Ipv4Address address, Touched &touched);
   void leave(std::uint32_t row, Touched &touched);
   void noteMacAddress(Entry &entry, std::optional<Ipv4Address> address);
 
   std::vector<Entry> rows_;
-  std::unordered_map<Ipv4Address, Group, AddressHash> groups_;
+  std::vector<Group> groups_;
+  std::size_t groupCount_ = 0;
 };
 
 } // namespace vostrel
