@@ -9,4 +9,9 @@ namespace vostrel {
 // has no such signals.
 void quitOnTerminationSignals(QObject &context);
 
+// Keeps a reader that goes away (`vostrel-discoverer | head -n 2`) from ending the program:
+// writes to it fail instead, which ends console output and nothing else. Process-wide; call it
+// before anything is written.
+void ignoreBrokenPipes();
+
 } // namespace vostrel

@@ -40,4 +40,11 @@ void quitOnTerminationSignals(QObject &context) {
   ::sigaction(SIGTERM, &action, nullptr);
 }
 
+void ignoreBrokenPipes() {
+  struct sigaction action {};
+  action.sa_handler = SIG_IGN;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGPIPE, &action, nullptr);
+}
+
 } // namespace vostrel

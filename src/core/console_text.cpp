@@ -1,9 +1,6 @@
 #include "core/console_text.hpp"
 
 #include <cstdint>
-#include <cstdio>
-#include <mutex>
-#include <utility>
 
 namespace vostrel {
 namespace {
@@ -137,16 +134,6 @@ struct Decoded {
   return {cp, length};
 }
 
-std::mutex &consoleMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-ConsoleSink &consoleSink() {
-  static ConsoleSink sink;
-  return sink;
-}
-
 } // namespace
 
 std::string escapeLatin1ForConsole(std::string_view latin1) {
@@ -168,35 +155,6 @@ std::string escapeUtf8ForConsole(std::string_view utf8) {
     at += decoded.length;
   }
   return out;
-}
-
-void writeConsoleLine(std::string_view escapedUtf8) {
-  // One buffer and one fwrite per line, under one lock, so that lines from several threads
-  // never interleave and a pipe sees each line as soon as it is written.
-  const std::lock_guard lock(consoleMutex());
-  if (const ConsoleSink &sink = consoleSink()) {
-    sink(escapedUtf8);
-    return;
-  }
-  std::string line;
-  line.reserve(escapedUtf8.size() + 1);
-  line.append(escapedUtf8);
-  line.push_back('\n');
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fflush(stdout);
-}
-
-void printLatin1Line(std::string_view latin1) {
-  writeConsoleLine(escapeLatin1ForConsole(latin1));
-}
-
-void printUtf8Line(std::string_view utf8) {
-  writeConsoleLine(escapeUtf8ForConsole(utf8));
-}
-
-void setConsoleSink(ConsoleSink sink) {
-  const std::lock_guard lock(consoleMutex());
-  consoleSink() = std::move(sink);
 }
 
 } // namespace vostrel

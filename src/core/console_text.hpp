@@ -1,6 +1,8 @@
 #pragma once
 
-#include <functional>
+// The console's output (printLatin1Line and friends) comes with its text rules.
+#include "core/console_output.hpp"
+
 #include <string>
 #include <string_view>
 
@@ -15,18 +17,5 @@ namespace vostrel {
 // `utf8`: text that is already Unicode (error messages); invalid sequences become U+FFFD, and
 // the line separators, bidi and invisible format controls become \u{hhhh}.
 [[nodiscard]] std::string escapeUtf8ForConsole(std::string_view utf8);
-
-// Writes one already escaped line to standard output and flushes it, or hands it to the sink
-// installed for tests. Safe to call from any thread (one line is never torn). The sink runs
-// under the console lock, so it must not write console lines itself.
-void writeConsoleLine(std::string_view escapedUtf8);
-// Convenience: escape network text and write it.
-void printLatin1Line(std::string_view latin1);
-// Convenience: escape Unicode text and write it.
-void printUtf8Line(std::string_view utf8);
-
-// Replaces where console lines go (tests); an empty function restores standard output.
-using ConsoleSink = std::function<void(std::string_view escapedUtf8)>;
-void setConsoleSink(ConsoleSink sink);
 
 } // namespace vostrel

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -125,11 +126,43 @@ TEST_F(ConsoleSinkTest, linesFromManyThreadsNeverOverlap) {
   EXPECT_EQ(lines.size(), 2000u);
 }
 
-TEST(ConsoleStdout, lineIsWrittenWithItsEnd) {
-  testing::internal::CaptureStdout();
-  printLatin1Line("Socket closed.\r");
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Socket closed.\\r\n");
+struct DestinationCase {
+  std::string name;
+  ConsoleDestination destination;
+  std::string onStandardOutput;
+  std::string onStandardError;
+};
+
+void PrintTo(const DestinationCase &row, std::ostream *out) {
+  *out << row.name;
 }
+
+class ConsoleDestinations : public testing::TestWithParam<DestinationCase> {
+protected:
+  void TearDown() override { setConsoleDestination(ConsoleDestination::standardOutput); }
+};
+
+TEST_P(ConsoleDestinations, lineGoesWhereTheProgramSendsIt) {
+  setConsoleDestination(GetParam().destination);
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  printLatin1Line("Socket closed.\r");
+  const bool flushed = flushConsole(std::chrono::seconds(20));
+  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(flushed);
+  EXPECT_EQ(out, GetParam().onStandardOutput);
+  EXPECT_EQ(err, GetParam().onStandardError);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Console, ConsoleDestinations,
+    testing::Values(DestinationCase{"standardOutputByDefaultWithItsEnd",
+                                    ConsoleDestination::standardOutput, "Socket closed.\\r\n", ""},
+                    DestinationCase{"standardErrorForProgramsThatPrintResults",
+                                    ConsoleDestination::standardError, "", "Socket closed.\\r\n"},
+                    DestinationCase{"nowhereWhenTurnedOff", ConsoleDestination::none, "", ""}),
+    rowName<DestinationCase>);
 
 } // namespace
 } // namespace vostrel

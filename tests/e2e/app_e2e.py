@@ -4,6 +4,7 @@ clicks and key presses while its console is read back line by line.
 
 Run through netns-run; every check takes the path of the binary as its first argument."""
 
+import fcntl
 import os
 import re
 import shutil
@@ -11,6 +12,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import termios
 
 from e2e_support import (CheckFailed, ConsoleReader, Xvfb, fail, request_lines, require_env, run_checks,
                          wait_until)
@@ -101,11 +103,13 @@ class DesktopSandbox:
 
 
 class RunningApp:
-    """The discoverer on its own Xvfb display, with its console read line by line."""
+    """The discoverer on its own Xvfb display, with its console read line by line, or with its
+    standard output on `stdout` (an open file descriptor) when the check gives one."""
 
-    def __init__(self, binary, with_handler=False):
+    def __init__(self, binary, with_handler=False, stdout=None):
         self.binary = binary
         self.with_handler = with_handler
+        self.stdout = stdout
 
     def __enter__(self):
         self.scratch = tempfile.mkdtemp(prefix="vostrel-e2e.")
@@ -113,10 +117,11 @@ class RunningApp:
         self.xvfb = Xvfb(1920, 1080).__enter__()
         self.env = self.sandbox.environment(self.xvfb.display)
         self._layout = None
+        own_console = self.stdout is None
         self.process = subprocess.Popen([self.binary], env=self.env, stdin=subprocess.DEVNULL,
-                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                        cwd=self.scratch)
-        self.console = ConsoleReader(self.process.stdout, "app")
+                                        stdout=subprocess.PIPE if own_console else self.stdout,
+                                        stderr=subprocess.PIPE, cwd=self.scratch)
+        self.console = ConsoleReader(self.process.stdout, "app") if own_console else None
         self.errors = ConsoleReader(self.process.stderr, "app stderr")
         return self
 
@@ -128,22 +133,25 @@ class RunningApp:
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
-        self.console.wait_closed(5)
+        if self.console:
+            self.console.wait_closed(5)
         self.xvfb.__exit__(*exc)
         shutil.rmtree(self.scratch, ignore_errors=True)
         return False
 
     def quit(self):
         """Ends the app as a desktop session does (SIGTERM) and expects it to close its window,
-        dispose of the page and report the closed socket before it exits."""
+        dispose of the page, report the closed socket (when its console is read) and exit 0."""
         self.process.send_signal(signal.SIGTERM)
         try:
             status = self.process.wait(10)
         except subprocess.TimeoutExpired:
             fail("the app did not exit within 10 s of SIGTERM")
-        self.console.wait_closed(5)
         if status != 0:
             fail(f"the app exited with status {status} after SIGTERM")
+        if self.console is None:
+            return
+        self.console.wait_closed(5)
         if not self.console.lines() or self.console.lines()[-1] != "Socket closed.":
             fail(f"the last console line was {self.console.lines()[-1:]!r}, expected 'Socket closed.'")
 
@@ -157,6 +165,9 @@ class RunningApp:
     def wait_started(self):
         self.console.wait_for(r"^Actual screen resolution: 1920\.0 x 1080\.0$", 20)
         self.console.wait_for(r"^Socket bound to port 30303$", 20)
+        self.wait_window()
+
+    def wait_window(self):
         ids = self.xdotool("search", "--sync", "--onlyvisible", "--name",
                            f"^{re.escape(WINDOW_TITLE)}$").split()
         self.window = ids[0]
@@ -378,6 +389,81 @@ def check_no_handler(binary):
         app.console.assert_clean()
 
 
+def discover_unseen(app, devices, requests):
+    """Lists the devices without reading the console: the window must show every row and each
+    simulator must log the request, whatever happens to the app's standard output."""
+    log = os.path.join(require_env("SIM_LOG_DIR"), "requests.log")
+    wait_until(lambda: len(request_lines(log)) == requests, 10, f"request {requests} to arrive")
+    wait_until(lambda: app.row_drawn(devices - 1), 20, f"row {devices} to be drawn")
+
+
+def check_stalled_reader(binary, devices):
+    """Standard output on a FIFO that nobody reads: a long hostile answer fills it at once, yet
+    the window lists every device, answers Refresh and quits on request."""
+    devices = int(devices)
+    scratch = tempfile.mkdtemp(prefix="vostrel-fifo.")
+    try:
+        fifo = os.path.join(scratch, "console")
+        os.mkfifo(fifo)
+        # Opened for reading so that the app can open it, and then never read.
+        reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+        writer = os.open(fifo, os.O_WRONLY)
+        try:
+            with RunningApp(binary, stdout=writer) as app:
+                os.close(writer)
+                writer = -1
+                app.wait_window()
+                app.submit_port_field()
+                discover_unseen(app, devices, 1)
+                stalled = fcntl.ioctl(reader, termios.FIONREAD, b"\0\0\0\0")
+                waiting = int.from_bytes(stalled, sys.byteorder)
+                capacity = fcntl.fcntl(reader, fcntl.F_GETPIPE_SZ)
+                if waiting < capacity - 4096:
+                    fail(f"only {waiting} of {capacity} bytes wait in the FIFO: the reader did "
+                         "not stall, so this check proves nothing")
+                app.press_refresh()
+                discover_unseen(app, devices, 2)
+                app.quit()
+        finally:
+            os.close(reader)
+            if writer != -1:
+                os.close(writer)
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+def check_closed_early(binary, devices):
+    """Standard output closed by its reader after two lines, as `| head -n 2` does: console
+    output ends and the app goes on: it lists devices, answers Refresh and exits 0 on request
+    (not killed by SIGPIPE)."""
+    devices = int(devices)
+    read_end, write_end = os.pipe()
+    try:
+        with RunningApp(binary, stdout=write_end) as app:
+            os.close(write_end)
+            write_end = -1
+            head = b""
+            while head.count(b"\n") < 2:
+                chunk = os.read(read_end, 4096)
+                if not chunk:
+                    fail(f"the console ended after {head!r}")
+                head += chunk
+            os.close(read_end)
+            read_end = -1
+            app.wait_window()
+            app.submit_port_field()
+            discover_unseen(app, devices, 1)
+            app.press_refresh()
+            discover_unseen(app, devices, 2)
+            if app.process.poll() is not None:
+                fail(f"the app ended with status {app.process.returncode}")
+            app.quit()
+    finally:
+        for fd in (read_end, write_end):
+            if fd != -1:
+                os.close(fd)
+
+
 def check_screenshot(binary, devices, path):
     """Not a test (see update-screenshot): lists the devices and saves the window."""
     with RunningApp(binary) as app:
@@ -391,5 +477,7 @@ if __name__ == "__main__":
         "discover": check_discover,
         "open-url": check_open_url,
         "no-handler": check_no_handler,
+        "stalled-reader": check_stalled_reader,
+        "closed-early": check_closed_early,
         "screenshot": check_screenshot,
     }, sys.argv))

@@ -67,6 +67,13 @@ std::int32_t decode(std::string_view text, std::size_t &at) {
   return code;
 }
 
+// "N console lines dropped", written when a reader fell behind.
+bool isDroppedNote(std::string_view line) {
+  constexpr std::string_view kNote = " console lines dropped";
+  const std::size_t digits = line.find_first_not_of("0123456789");
+  return digits != 0 && digits != std::string_view::npos && line.substr(digits) == kNote;
+}
+
 bool endsWithIpv4Sender(std::string_view line) {
   const std::size_t from = line.rfind(" from ");
   if (from == std::string_view::npos) {
@@ -103,7 +110,7 @@ std::string_view consoleLineProblem(std::string_view line) {
       return "raw control character";
     }
   }
-  bool known = false;
+  bool known = isDroppedNote(line);
   for (const std::string_view start : kLineStarts) {
     known = known || line.substr(0, start.size()) == start;
   }
