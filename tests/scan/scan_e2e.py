@@ -283,6 +283,37 @@ def check_target(binary):
                    f"(app {app_addr})")
 
 
+def udp_counters():
+    with open("/proc/net/snmp", encoding="ascii") as snmp:
+        rows = [line.split() for line in snmp if line.startswith("Udp:")]
+    return dict(zip(rows[0][1:], (int(v) for v in rows[1][1:])))
+
+
+def check_sweep(binary):
+    """A paced sweep faster than the link: the full send buffer makes it wait and go on, the
+    socket stays open, every target gets its request and the devices are still listed."""
+    app_if, app_addr = require_env("APP_IF"), require_env("APP_ADDR")
+    # A slow link with a deep queue: the socket's send buffer fills long before the queue does.
+    run("tc", "qdisc", "add", "dev", app_if, "root", "tbf", "rate", "400kbit", "burst", "4kb",
+        "limit", "2mb")
+    try:
+        network = app_addr.rsplit(".", 1)[0] + ".0/23"
+        before = udp_counters()
+        scan = Scan(binary, ["--format", "jsonl", "--quiet", "500", "--rate", "100000",
+                             "--target", network], timeout=90).expect_status(0)
+        after = udp_counters()
+    finally:
+        run("tc", "qdisc", "del", "dev", app_if, "root", check=False)
+    expect(after["SndbufErrors"] > before["SndbufErrors"],
+           "the send buffer never filled: the check proved nothing")
+    # One broadcast and the 510 hosts of the /23, nothing lost to the full buffer.
+    sent = after["OutDatagrams"] - before["OutDatagrams"]
+    expect(sent == 511, f"{sent} datagrams sent, expected 511")
+    expect(b"could not be sent" not in scan.err, f"stderr {scan.err!r}")
+    expect([r["host"] for r in scan.json_rows()] == ["lab-1", "lab-2", "lab-3"],
+           f"rows {scan.out!r}")
+
+
 def check_exit_codes(binary):
     """0 with a device, 1 without, 2 for a usage error or when the port cannot be had; with
     --source-port the scan binds elsewhere and still gets its answers."""
@@ -355,6 +386,7 @@ if __name__ == "__main__":
         "interface": check_interface,
         "every-link": check_every_link,
         "target": check_target,
+        "sweep": check_sweep,
         "exit-codes": check_exit_codes,
         "sigint": check_sigint,
         "hostile": check_hostile,
