@@ -68,24 +68,26 @@ DeviceList::MergeResult DeviceList::merge(DeviceRecord record) {
     growIndex();
   }
   std::size_t slot = findSlot(record.macAddress, hash);
+  const std::size_t bytes = record.textBytes();
   if (index_[slot].row != kFreeSlot) {
-    // A listed device is never lost, even when its new record pushes the text past the bound:
-    // the bound exists to stop floods of new MACs, not to hide a known device's update.
+    // The text bound is what bounds memory, so a replacement that grows the text past it is
+    // dropped like a new device would be; the listed record stays as it was.
     const std::size_t row = index_[slot].row;
     DeviceRecord &current = rows_[row];
-    textBytes_ = textBytes_ - current.textBytes() + record.textBytes();
+    const std::size_t others = textBytes_ - current.textBytes();
+    if (bytes > limits_.maxTextBytes - others) {
+      return dropped();
+    }
+    textBytes_ = others + bytes;
     current = std::move(record);
     return {Change::Replaced, row, false};
   }
 
-  const std::size_t bytes = record.textBytes();
   // The 32-bit rows of the index cap the list too, far beyond any configured bound.
   const bool rowsFull = rows_.size() >= std::min<std::size_t>(limits_.maxRows, kFreeSlot);
   const bool textFull = bytes > limits_.maxTextBytes || textBytes_ > limits_.maxTextBytes - bytes;
   if (rowsFull || textFull) {
-    const bool first = !droppedSinceClear_;
-    droppedSinceClear_ = true;
-    return {Change::Dropped, rows_.size(), first};
+    return dropped();
   }
 
   const std::size_t row = rows_.size();
@@ -97,6 +99,12 @@ DeviceList::MergeResult DeviceList::merge(DeviceRecord record) {
   index_[slot] = {tagOf(hash), static_cast<std::uint32_t>(row)};
   textBytes_ += bytes;
   return {Change::Appended, row, false};
+}
+
+DeviceList::MergeResult DeviceList::dropped() noexcept {
+  const bool first = !droppedSinceClear_;
+  droppedSinceClear_ = true;
+  return {Change::Dropped, rows_.size(), first};
 }
 
 void DeviceList::clear() noexcept {

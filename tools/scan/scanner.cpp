@@ -88,7 +88,7 @@ void Scanner::completeBind(std::unique_ptr<DatagramSocket> socket, const QString
 
   const std::string port = std::to_string(socket_->localPort());
   printLatin1Line("Socket bound to port " + port);
-  if (false) {
+  if (socket_->portHeldElsewhere()) {
     printLatin1Line("Port " + port +
                     " is also bound by another program: answers may go to it instead");
   }
@@ -107,7 +107,7 @@ void Scanner::completeBind(std::unique_ptr<DatagramSocket> socket, const QString
 }
 
 void Scanner::sendBroadcasts() {
-  std::vector<BroadcastLink> links = eligibleBroadcastLinks();
+  std::vector<BroadcastLink> links = layer_.broadcastLinks();
   if (!options_.interfaces.isEmpty()) {
     links = linksNamed(std::move(links), options_.interfaces);
     if (links.empty()) {
@@ -135,7 +135,7 @@ void Scanner::sendDueTargets() {
       paceBase_ + static_cast<std::size_t>(std::floor(elapsedSeconds * options_.rate)) + 1);
   for (std::size_t sends = 0; nextTarget_ < due && sends < kMaxSendsPerTick; ++sends) {
     const QHostAddress to(targets_[nextTarget_]);
-    const SendAttempt attempt = sendUnicastInterim(*socket_, payload, to, options_.port);
+    const SendAttempt attempt = socket_->sendVia(payload, to, options_.port, 0);
     if (attempt.bufferFull) {
       // The link is slower than the pace: start the pace afresh once it has drained a little,
       // instead of catching up in a burst that would fill the buffer again.
