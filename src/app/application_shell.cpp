@@ -11,11 +11,11 @@ QString ApplicationShell::title() {
   return QStringLiteral("Vostrel Network Discoverer");
 }
 
-ApplicationShell::ApplicationShell(QMainWindow &window, SocketLayer &sockets, UrlOpener &opener)
-    : page_(new DiscoverPage(sockets, opener)) {
+ApplicationShell::ApplicationShell(QMainWindow &window, SocketLayer &sockets, UrlOpener &opener) {
   QGuiApplication::setApplicationDisplayName(title());
   window.setWindowTitle(title());
-  window.setCentralWidget(page_);
+  // The window owns the page from here on.
+  window.setCentralWidget(new DiscoverPage(sockets, opener));
 }
 
 } // namespace vostrel

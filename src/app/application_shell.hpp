@@ -6,7 +6,6 @@ class QMainWindow;
 
 namespace vostrel {
 
-class DiscoverPage;
 class SocketLayer;
 class UrlOpener;
 
@@ -17,11 +16,6 @@ public:
   static QString title();
 
   ApplicationShell(QMainWindow &window, SocketLayer &sockets, UrlOpener &opener);
-
-  [[nodiscard]] DiscoverPage &page() const { return *page_; }
-
-private:
-  DiscoverPage *page_;
 };
 
 } // namespace vostrel
