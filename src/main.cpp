@@ -1,6 +1,6 @@
 #include "app/discoverer_application.hpp"
 #include "app/startup.hpp"
-#include "app/termination_signals.hpp"
+#include "discovery/termination_signals.hpp"
 #include "core/console_output.hpp"
 
 int main(int argc, char **argv) {

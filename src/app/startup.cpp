@@ -1,9 +1,9 @@
 #include "app/startup.hpp"
 
 #include "app/application_shell.hpp"
-#include "app/termination_signals.hpp"
 #include "core/console_text.hpp"
 #include "core/screen_rules.hpp"
+#include "discovery/termination_signals.hpp"
 #include "discovery/udp_socket.hpp"
 #include "discovery/unhandled_error.hpp"
 #include "ui/url_opener.hpp"

@@ -31,6 +31,9 @@ struct Datagram {
 struct SendAttempt {
   std::int64_t bytes = 0;
   QString error;
+  // The system's send buffer was full (EAGAIN): nothing is wrong, the same send may succeed a
+  // moment later. A paced sweep waits and retries instead of counting it as a failure.
+  bool bufferFull = false;
 
   [[nodiscard]] bool failed() const { return !error.isEmpty(); }
 };

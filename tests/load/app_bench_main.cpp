@@ -1,6 +1,6 @@
 #include "app/discoverer_application.hpp"
-#include "app/termination_signals.hpp"
 #include "app_under_test.hpp"
+#include "discovery/termination_signals.hpp"
 #include "discovery/udp_socket.hpp"
 #include "discovery/unhandled_error.hpp"
 #include "report.hpp"

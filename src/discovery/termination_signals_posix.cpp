@@ -1,4 +1,4 @@
-#include "app/termination_signals.hpp"
+#include "discovery/termination_signals.hpp"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

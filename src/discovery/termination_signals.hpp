@@ -4,9 +4,9 @@ class QObject;
 
 namespace vostrel {
 
-// Makes SIGINT and SIGTERM close the application the way closing its window does, so the page
-// is disposed of and its socket closed before the process ends. Does nothing where the platform
-// has no such signals.
+// Makes SIGINT and SIGTERM quit the event loop the way closing the window (or the end of a scan)
+// does, so that whatever the program owns is closed and reported before the process ends. Does
+// nothing where the platform has no such signals.
 void quitOnTerminationSignals(QObject &context);
 
 // Keeps a reader that goes away (`vostrel-discoverer | head -n 2`) from ending the program:

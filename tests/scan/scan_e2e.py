@@ -1,0 +1,393 @@
+#!/usr/bin/env python3
+"""The real vostrel-scan binary in private namespaces made by netns-run, against simulated devices.
+Every check takes the path of the binary first; some add namespaces of their own (a second link,
+a router and a network behind it) and remove them whatever happens.
+
+Only generous time bounds are checked, and only to prove that a scan ended early."""
+
+import csv
+import io
+import json
+import os
+import random
+import signal
+import socket
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from e2e_support import (ConsoleReader, console_line_problem, fail, request_lines,  # noqa: E402
+                         require_env, run_checks, wait_until)
+
+HEADER = ["IP Address", "Host Name", "MAC Address", "Other Info", "Interface"]
+
+
+class Scan:
+    """One finished run: status, standard output and standard error, and how long it took."""
+
+    def __init__(self, binary, args, timeout=60):
+        started = time.monotonic()
+        done = subprocess.run([binary, *args], capture_output=True, timeout=timeout)
+        self.seconds = time.monotonic() - started
+        self.args = args
+        self.status = done.returncode
+        self.out = done.stdout
+        self.err = done.stderr
+        sys.stdout.write(f"$ vostrel-scan {' '.join(args)}  -> {self.status} in "
+                         f"{self.seconds:.2f} s\n{self.out.decode('utf-8', 'backslashreplace')}"
+                         f"[stderr] {self.err.decode('utf-8', 'backslashreplace')}\n")
+
+    def expect_status(self, status):
+        if self.status != status:
+            fail(f"{self.args}: exit status {self.status}, expected {status}; stderr: {self.err!r}")
+        return self
+
+    def json_rows(self):
+        return [json.loads(line) for line in self.out.decode("utf-8").splitlines()]
+
+    def csv_rows(self):
+        return list(csv.DictReader(io.StringIO(self.out.decode("utf-8"), newline="")))
+
+    def table_lines(self):
+        lines = self.out.split(b"\n")
+        if lines[-1] != b"":
+            fail(f"table output does not end with a line end: {self.out!r}")
+        for raw in lines[:-1]:
+            problem = console_line_problem(raw)
+            if problem:
+                fail(f"table line is not a clean line ({problem}): {raw!r}")
+        return [raw.decode("utf-8") for raw in lines[:-1]]
+
+
+def table_cells(lines):
+    """Cuts every line at the header's column starts: proves the columns are aligned."""
+    header = lines[0]
+    starts = [header.index(title) for title in HEADER]
+    if header.split() != " ".join(HEADER).split():
+        fail(f"table header {header!r}")
+    rows = []
+    for line in lines[1:]:
+        cells = [line[a:b].rstrip() if b else line[a:].rstrip()
+                 for a, b in zip(starts, starts[1:] + [None])]
+        for start in starts[1:]:
+            if line[start - 2:start] != "  ":
+                fail(f"line {line!r} is not aligned with the header {header!r}")
+        rows.append(dict(zip(HEADER, cells)))
+    return rows
+
+
+def expect(condition, message):
+    if not condition:
+        fail(message)
+
+
+# ---- namespaces beyond the two of netns-run ----------------------------------------------------
+
+def run(*command, check=True):
+    return subprocess.run(command, check=check, capture_output=True, text=True)
+
+
+class Namespace:
+    """A namespace of this check, joined to an existing one (None: the one we run in) by a veth
+    pair; deleted, with whatever runs in it, on exit."""
+
+    def __init__(self, role, peer_ns, peer_addr, own_addr, prefix=24):
+        tag = f"{os.getpid()}-{random.randrange(1 << 16):04x}"
+        self.name = f"vostrel-scan-{role}-{tag}"
+        self.peer_ns = peer_ns
+        self.peer_addr, self.own_addr, self.prefix = peer_addr, own_addr, prefix
+        self.peer_if, self.own_if = f"vs{role[:4]}0", "vsn0"
+        self.sims = []
+
+    def in_peer(self, *command):
+        return run(*command) if self.peer_ns is None else run("ip", "netns", "exec", self.peer_ns,
+                                                              *command)
+
+    def inside(self, *command):
+        return run("ip", "netns", "exec", self.name, *command)
+
+    def __enter__(self):
+        run("ip", "netns", "add", self.name)
+        try:
+            self.in_peer("ip", "link", "add", self.peer_if, "type", "veth", "peer", "name",
+                         self.own_if, "netns", self.name)
+            self.in_peer("ip", "addr", "add", f"{self.peer_addr}/{self.prefix}", "dev",
+                         self.peer_if)
+            self.in_peer("ip", "link", "set", self.peer_if, "up")
+            self.inside("ip", "link", "set", "lo", "up")
+            self.inside("ip", "addr", "add", f"{self.own_addr}/{self.prefix}", "dev", self.own_if)
+            self.inside("ip", "link", "set", self.own_if, "up")
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+        return self
+
+    def start_sim(self, *args):
+        sim = subprocess.Popen(["ip", "netns", "exec", self.name, require_env("VOSTREL_DEVICE_SIM"),
+                                *args], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.sims.append(sim)
+        wait_until(lambda: f"pid={sim.pid}," in self.inside("ss", "-Hlnup").stdout, 10,
+                   "the simulator to listen")
+        return sim
+
+    def __exit__(self, *exc):
+        for sim in self.sims:
+            sim.terminate()
+            try:
+                sim.wait(5)
+            except subprocess.TimeoutExpired:
+                sim.kill()
+                sim.wait()
+        pids = run("ip", "netns", "pids", self.name, check=False).stdout.split()
+        for pid in pids:
+            try:
+                os.kill(int(pid), signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+        run("ip", "netns", "del", self.name, check=False)
+        return False
+
+
+def free_subnet():
+    """A 10.x.y prefix that no interface of ours or of the machine uses."""
+    used = run("ip", "-4", "-o", "addr", "show").stdout + run("ip", "-4", "route").stdout
+    for _ in range(50):
+        prefix = f"10.{random.randrange(200, 250)}.{random.randrange(256)}"
+        if f" {prefix}." not in used and f"\n{prefix}." not in used:
+            return prefix
+    fail("no free 10.x subnet")
+
+
+# ---- checks ------------------------------------------------------------------------------------
+
+LAB = [("lab-1", "02:00:00:00:01:01", "Bench unit 1"), ("lab-2", "02:00:00:00:01:02",
+                                                         "Bench unit 2"),
+       ("lab-3", "02:00:00:00:01:03", "Bench unit 3")]
+
+
+def check_formats(binary):
+    """Each format lists the simulator's devices with where they answered; stdout holds only the
+    rows, the console lines go to stderr with --verbose and nowhere without it."""
+    dev_addr, app_if = require_env("DEV_ADDR"), require_env("APP_IF")
+    expected = [{"ip": dev_addr, "host": h, "mac": m, "info": i, "interface": app_if,
+                 "from": dev_addr} for h, m, i in LAB]
+
+    rows = Scan(binary, ["--format", "jsonl", "--quiet", "500"]).expect_status(0).json_rows()
+    expect(rows == expected, f"JSON rows {rows!r}, expected {expected!r}")
+
+    scan = Scan(binary, ["--format", "csv", "--quiet", "500", "--sort", "host"]).expect_status(0)
+    expect(scan.err == b"", f"stderr without --verbose: {scan.err!r}")
+    got = [(r["IP Address"], r["Host Name"], r["MAC Address"], r["Other Info"], r["Interface"],
+            r["From"]) for r in scan.csv_rows()]
+    want = [(e["ip"], e["host"], e["mac"], e["info"], e["interface"], e["from"]) for e in expected]
+    expect(got == want, f"CSV rows {got!r}, expected {want!r}")
+
+    scan = Scan(binary, ["--quiet", "500", "--verbose", "--sort", "mac"]).expect_status(0)
+    cells = table_cells(scan.table_lines())
+    got = [(c["IP Address"], c["Host Name"], c["MAC Address"], c["Other Info"], c["Interface"])
+           for c in cells]
+    want = [(e["ip"], e["host"], e["mac"], e["info"], e["interface"]) for e in expected]
+    expect(got == want, f"table rows {got!r}, expected {want!r}")
+    err = scan.err.decode("utf-8")
+    for line in ("Socket bound to port 30303", "Sent 28 bytes to 255.255.255.255:30303",
+                 f"Received response: lab-1 02:00:00:00:01:01 Bench unit 1 from {dev_addr}",
+                 "Socket closed."):
+        expect(line in err.splitlines(), f"stderr with --verbose lacks {line!r}: {err!r}")
+
+
+def check_replaced(binary):
+    """A device that answers twice is one row, holding its latest answer."""
+    rows = Scan(binary, ["--format", "jsonl", "--quiet", "1500"]).expect_status(0).json_rows()
+    infos = [(r["mac"], r["info"]) for r in rows]
+    expect(infos == [("02:00:00:00:07:01", "second answer")],
+           f"rows {infos!r}, expected the one MAC with its later answer")
+
+
+def check_count(binary):
+    """--count ends the scan once that many are listed and prints exactly that many."""
+    scan = Scan(binary, ["--format", "jsonl", "--count", "2", "--wait", "30000", "--quiet",
+                         "30000"]).expect_status(0)
+    rows = scan.json_rows()
+    expect(len(rows) == 2, f"{len(rows)} rows, expected 2")
+    expect(scan.seconds < 15, f"took {scan.seconds:.1f} s: --count did not end it early")
+
+
+def check_quiet(binary):
+    """--quiet ends the scan well before --wait once the devices have stopped answering."""
+    scan = Scan(binary, ["--format", "jsonl", "--wait", "30000", "--quiet", "300"]).expect_status(0)
+    expect(len(scan.json_rows()) == 3, "expected the three devices")
+    expect(scan.seconds < 15, f"took {scan.seconds:.1f} s: --quiet did not end it early")
+
+
+def check_interface(binary):
+    """--interface restricts the broadcast: a simulator on another link gets no request."""
+    app_if = require_env("APP_IF")
+    prefix = free_subnet()
+    log = os.path.join(require_env("SIM_LOG_DIR"), "other-link.log")
+    with Namespace("side", None, f"{prefix}.1", f"{prefix}.2") as side:
+        side.start_sim("--count", "1", "--host-pattern", "side-%d", "--mac-base",
+                       "02:00:00:00:09:01", "--request-log", log)
+        listed = Scan(binary, ["--list-interfaces"]).expect_status(0).out.decode()
+        names = [line.split()[0] for line in listed.splitlines()]
+        expect(sorted(names) == sorted([app_if, side.peer_if]),
+               f"--list-interfaces printed {listed!r}")
+        expect(f" {prefix}.1/24 brd {prefix}.255" in listed, f"no address line in {listed!r}")
+
+        rows = Scan(binary, ["--format", "jsonl", "--quiet", "500", "--interface", app_if]
+                    ).expect_status(0).json_rows()
+        expect([r["host"] for r in rows] == ["lab-1", "lab-2", "lab-3"], f"rows {rows!r}")
+        expect(request_lines(log) == [], f"the other link got {request_lines(log)!r}")
+
+
+        scan = Scan(binary, ["--interface", "nosuch0"]).expect_status(2)
+        err = scan.err.decode()
+        expect("'nosuch0' is not an eligible interface" in err and app_if in err,
+               f"stderr {err!r}")
+
+
+def check_every_link(binary):
+    """Without --interface the request goes out on every link, and each row says which."""
+    app_if = require_env("APP_IF")
+    prefix = free_subnet()
+    with Namespace("side", None, f"{prefix}.1", f"{prefix}.2") as side:
+        side.start_sim("--count", "1", "--host-pattern", "side-%d", "--mac-base",
+                       "02:00:00:00:09:01")
+        rows = Scan(binary, ["--format", "jsonl", "--quiet", "500", "--sort", "host"]
+                    ).expect_status(0).json_rows()
+        got = [(r["host"], r["interface"]) for r in rows]
+        want = [("lab-1", app_if), ("lab-2", app_if), ("lab-3", app_if), ("side-1", side.peer_if)]
+        expect(got == want, f"rows {got!r}, expected {want!r}")
+
+
+def check_target(binary):
+    """--target reaches a device behind a router, where no broadcast goes."""
+    net_ns = require_env("NETNS_DEV")
+    app_addr = require_env("APP_ADDR")
+    prefix = free_subnet()
+    run("ip", "netns", "exec", net_ns, "sysctl", "-q", "-w", "net.ipv4.ip_forward=1")
+    with Namespace("far", net_ns, f"{prefix}.1", f"{prefix}.77") as far:
+        # The far network answers the app's network through the router.
+        far.inside("ip", "route", "add", "default", "via", f"{prefix}.1")
+        far.start_sim("--count", "1", "--host-pattern", "far-%d", "--mac-base",
+                      "02:00:00:00:0f:01")
+        rows = Scan(binary, ["--format", "jsonl", "--quiet", "500"]).expect_status(0).json_rows()
+        expect("far-1" not in [r["host"] for r in rows], "a broadcast crossed the router")
+
+        for target in (f"{prefix}.77", f"{prefix}.0/24"):
+            rows = Scan(binary, ["--format", "jsonl", "--quiet", "800", "--target", target]
+                        ).expect_status(0).json_rows()
+            far_rows = [r for r in rows if r["host"] == "far-1"]
+            expect(len(far_rows) == 1 and far_rows[0]["from"] == f"{prefix}.77",
+                   f"--target {target}: rows {rows!r}, expected far-1 from {prefix}.77 "
+                   f"(app {app_addr})")
+
+
+def udp_counters():
+    with open("/proc/net/snmp", encoding="ascii") as snmp:
+        rows = [line.split() for line in snmp if line.startswith("Udp:")]
+    return dict(zip(rows[0][1:], (int(v) for v in rows[1][1:])))
+
+
+def check_sweep(binary):
+    """A paced sweep faster than the link: the full send buffer makes it wait and go on, the
+    socket stays open, every target gets its request and the devices are still listed."""
+    app_if, app_addr = require_env("APP_IF"), require_env("APP_ADDR")
+    # A slow link with a deep queue: the socket's send buffer fills long before the queue does.
+    run("tc", "qdisc", "add", "dev", app_if, "root", "tbf", "rate", "400kbit", "burst", "4kb",
+        "limit", "2mb")
+    try:
+        network = app_addr.rsplit(".", 1)[0] + ".0/23"
+        before = udp_counters()
+        scan = Scan(binary, ["--format", "jsonl", "--quiet", "500", "--rate", "100000",
+                             "--target", network], timeout=90).expect_status(0)
+        after = udp_counters()
+    finally:
+        run("tc", "qdisc", "del", "dev", app_if, "root", check=False)
+    expect(after["SndbufErrors"] > before["SndbufErrors"],
+           "the send buffer never filled: the check proved nothing")
+    # One broadcast and the 510 hosts of the /23, nothing lost to the full buffer.
+    sent = after["OutDatagrams"] - before["OutDatagrams"]
+    expect(sent == 511, f"{sent} datagrams sent, expected 511")
+    expect(b"could not be sent" not in scan.err, f"stderr {scan.err!r}")
+    expect([r["host"] for r in scan.json_rows()] == ["lab-1", "lab-2", "lab-3"],
+           f"rows {scan.out!r}")
+
+
+def check_exit_codes(binary):
+    """0 with a device, 1 without, 2 for a usage error or when the port cannot be had; with
+    --source-port the scan binds elsewhere and still gets its answers."""
+    Scan(binary, ["--quiet", "300", "--count", "1"]).expect_status(0)
+    none = Scan(binary, ["--port", "30999", "--wait", "300"]).expect_status(1)
+    expect(none.out == b"", f"stdout without devices: {none.out!r}")
+    expect(b"No device answered" in none.err, f"stderr {none.err!r}")
+    Scan(binary, ["--port", "0"]).expect_status(2)
+    Scan(binary, ["--format", "yaml"]).expect_status(2)
+
+    holder = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    try:
+        # Bound without address reuse: nobody else may bind the port now.
+        holder.bind(("0.0.0.0", 30303))
+        taken = Scan(binary, ["--wait", "300"]).expect_status(2)
+        expect(b"30303" in taken.err, f"stderr {taken.err!r}")
+        rows = Scan(binary, ["--source-port", "0", "--format", "jsonl", "--quiet", "500"]
+                    ).expect_status(0).json_rows()
+        expect(len(rows) == 3, f"with --source-port 0: {rows!r}")
+    finally:
+        holder.close()
+
+
+def check_sigint(binary):
+    """Ctrl+C ends a long scan early and still prints what was found."""
+    scan = subprocess.Popen([binary, "--format", "jsonl", "--wait", "60000", "--quiet", "60000",
+                             "--verbose"], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    try:
+        err = ConsoleReader(scan.stderr, "stderr")
+        err.wait_for(r"^Received response: .*lab-3", timeout=20)
+        started = time.monotonic()
+        scan.send_signal(signal.SIGINT)
+        out = scan.stdout.read()
+        status = scan.wait(20)
+    finally:
+        if scan.poll() is None:
+            scan.kill()
+            scan.wait()
+    expect(status == 0, f"exit status {status} after Ctrl+C")
+    expect(time.monotonic() - started < 10, "Ctrl+C did not end the scan early")
+    rows = [json.loads(line) for line in out.decode().splitlines()]
+    expect([r["host"] for r in rows] == ["lab-1", "lab-2", "lab-3"], f"rows {rows!r}")
+
+
+def check_hostile(binary, fixture):
+    """Device text with control bytes and bytes past 0x7F: the table escapes it, JSON and CSV
+    carry it whole (one character per byte) and parse back to the same values."""
+    with open(fixture, "rb") as source:
+        host = source.read().split(b" ")[0].decode("latin-1")
+    lines = Scan(binary, ["--quiet", "500"]).expect_status(0).table_lines()
+    expect(len(lines) == 2 and "evil\\x1b[2J" in lines[1], f"table {lines!r}")
+    rows = Scan(binary, ["--format", "jsonl", "--quiet", "500"]).expect_status(0).json_rows()
+    expect(len(rows) == 1 and rows[0]["host"] == host, f"JSON host {rows!r}, expected {host!r}")
+    cells = Scan(binary, ["--format", "csv", "--quiet", "500"]).expect_status(0).csv_rows()
+    expect(len(cells) == 1, f"CSV rows {cells!r}")
+    for key, column in (("ip", "IP Address"), ("host", "Host Name"), ("mac", "MAC Address"),
+                        ("info", "Other Info")):
+        value = cells[0][column]
+        if value.startswith("'") and value[1:2] in ("=", "+", "-", "@", "\t", "\r"):
+            value = value[1:]
+        expect(value == rows[0][key], f"{column}: CSV {value!r}, JSON {rows[0][key]!r}")
+
+
+if __name__ == "__main__":
+    sys.exit(run_checks({
+        "formats": check_formats,
+        "replaced": check_replaced,
+        "count": check_count,
+        "quiet": check_quiet,
+        "interface": check_interface,
+        "every-link": check_every_link,
+        "target": check_target,
+        "sweep": check_sweep,
+        "exit-codes": check_exit_codes,
+        "sigint": check_sigint,
+        "hostile": check_hostile,
+    }, sys.argv))

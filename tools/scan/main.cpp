@@ -1,0 +1,161 @@
+#include "scan_options.hpp"
+#include "scan_output.hpp"
+#include "scanner.hpp"
+#include "terminal.hpp"
+
+#include "core/console_output.hpp"
+#include "core/console_text.hpp"
+#include "discovery/interfaces.hpp"
+#include "discovery/termination_signals.hpp"
+#include "discovery/udp_socket.hpp"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <string>
+
+namespace {
+
+using namespace vostrel;
+using namespace vostrel::scan;
+
+constexpr int kUsageError = 2;
+
+// Standard error: one sentence per problem, and while a person watches, one progress line that
+// is redrawn in place and cleared before anything else is written.
+class StandardErrorReport {
+public:
+  explicit StandardErrorReport(bool showProgress) : showProgress_(showProgress) {}
+
+  void problem(const QString &sentence) {
+    clearProgress();
+    writeStandardError("vostrel-scan: " + escapeUtf8ForConsole(sentence.toStdString()) + "\n");
+  }
+
+  void progress(std::size_t devices) {
+    if (!showProgress_) {
+      return;
+    }
+    writeStandardError("\r\x1b[KWaiting for answers\u2026 " + std::to_string(devices) +
+                       (devices == 1 ? " device" : " devices"));
+    shown_ = true;
+  }
+
+  void clearProgress() {
+    if (shown_) {
+      writeStandardError("\r\x1b[K");
+      shown_ = false;
+    }
+  }
+
+private:
+  bool showProgress_;
+  bool shown_ = false;
+};
+
+QStringList eligibleInterfaceNames() {
+  QStringList names;
+  for (const BroadcastLink &link : eligibleBroadcastLinks()) {
+    names.append(link.name);
+  }
+  return names;
+}
+
+int listInterfaces() {
+  const std::vector<BroadcastLink> links = eligibleBroadcastLinks();
+  std::string out;
+  for (const BroadcastLink &link : links) {
+    QString line = link.name;
+    for (const QNetworkAddressEntry &entry : link.ipv4) {
+      line += QStringLiteral(" %1/%2 brd %3")
+                  .arg(entry.ip().toString())
+                  .arg(entry.prefixLength())
+                  .arg(entry.broadcast().toString());
+    }
+    out += escapeUtf8ForConsole(line.toStdString());
+    out += '\n';
+  }
+  if (links.empty()) {
+    StandardErrorReport(false).problem(QStringLiteral(
+        "No interface is eligible: none is up, able to broadcast and holds an IPv4 address."));
+    return 1;
+  }
+  return writeStandardOutput(out) ? 0 : 1;
+}
+
+int runScan(const ScanOptions &options) {
+  setConsoleDestination(options.verbose ? ConsoleDestination::standardError
+                                        : ConsoleDestination::none);
+  StandardErrorReport report(!options.verbose && standardErrorIsTerminal());
+  quitOnTerminationSignals(*QCoreApplication::instance());
+
+  UdpSocketLayer sockets;
+  Scanner scanner(sockets, options,
+                  [&report](const QString &sentence) { report.problem(sentence); });
+  QObject::connect(&scanner, &Scanner::finished, QCoreApplication::instance(),
+                   &QCoreApplication::quit);
+  QTimer progress;
+  std::size_t shownCount = 0;
+  QObject::connect(&progress, &QTimer::timeout, &scanner, [&] {
+    if (scanner.devices().size() != shownCount || shownCount == 0) {
+      shownCount = scanner.devices().size();
+      report.progress(shownCount);
+    }
+  });
+  progress.start(100);
+  QTimer::singleShot(0, &scanner, [&scanner] { scanner.start(); });
+  QCoreApplication::exec();
+  // Ctrl+C quits the loop directly: the scan ends here, and what it found is still printed.
+  scanner.stop();
+  progress.stop();
+  report.clearProgress();
+
+  const std::size_t limit =
+      options.count ? static_cast<std::size_t>(*options.count) : scanner.devices().size();
+  const std::vector<ScanRow> rows =
+      resultRows(scanner.devices(), scanner.origins(), options.sort, limit);
+  int status = 0;
+  switch (scanner.outcome()) {
+  case ScanOutcome::Listed:
+    break;
+  case ScanOutcome::NoneAnswered:
+    report.problem(QStringLiteral("No device answered."));
+    status = 1;
+    break;
+  case ScanOutcome::NothingSent:
+    status = kUsageError;
+    break;
+  }
+  if (!writeStandardOutput(formatResults(rows, options.format))) {
+    report.problem(QStringLiteral("The results could not be written to standard output."));
+    status = kUsageError;
+  }
+  finishConsole(status);
+  return status;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  ignoreBrokenPipe();
+  QCoreApplication application(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("vostrel-scan"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(VOSTREL_VERSION));
+
+  const ParsedScanCommandLine parsed =
+      parseScanCommandLine(QCoreApplication::arguments(), eligibleInterfaceNames);
+  switch (parsed.command) {
+  case ScanCommand::Help:
+    return writeStandardOutput(parsed.text.toStdString()) ? 0 : 1;
+  case ScanCommand::Version:
+    return writeStandardOutput("vostrel-scan " VOSTREL_VERSION "\n") ? 0 : 1;
+  case ScanCommand::UsageError:
+    StandardErrorReport(false).problem(parsed.text + QStringLiteral(" See vostrel-scan --help."));
+    return kUsageError;
+  case ScanCommand::ListInterfaces:
+    return listInterfaces();
+  case ScanCommand::Scan:
+    break;
+  }
+  return runScan(parsed.options);
+}

@@ -1,0 +1,253 @@
+#include "scan_options.hpp"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+
+#include <limits>
+
+namespace vostrel::scan {
+
+namespace {
+
+constexpr std::int64_t kMaxMilliseconds = std::numeric_limits<int>::max();
+constexpr std::int64_t kMaxRate = 1'000'000;
+
+// Decimal digits, or "0x"/"0X" and hex digits; nothing else (no sign, no spaces). Returns nothing
+// for any other text and for values past `max`, so no text can overflow.
+std::optional<std::int64_t> parseWholeNumber(const QString &text, bool allowHex, std::int64_t max) {
+  int base = 10;
+  QStringView digits(text);
+  if (allowHex && (digits.startsWith(u"0x") || digits.startsWith(u"0X"))) {
+    base = 16;
+    digits = digits.mid(2);
+  }
+  if (digits.isEmpty() || digits.size() > 20) {
+    return std::nullopt;
+  }
+  std::int64_t value = 0;
+  for (const QChar ch : digits) {
+    const char16_t c = ch.unicode();
+    int digit = -1;
+    if (c >= u'0' && c <= u'9') {
+      digit = c - u'0';
+    } else if (base == 16 && c >= u'a' && c <= u'f') {
+      digit = c - u'a' + 10;
+    } else if (base == 16 && c >= u'A' && c <= u'F') {
+      digit = c - u'A' + 10;
+    }
+    if (digit < 0) {
+      return std::nullopt;
+    }
+    value = value * base + digit;
+    if (value > max) {
+      return std::nullopt;
+    }
+  }
+  return value;
+}
+
+struct Options {
+  QCommandLineOption port{QStringLiteral("port"),
+                          QStringLiteral("Port the devices listen on, decimal or 0x hex "
+                                         "(default 30303)."),
+                          QStringLiteral("N"), QStringLiteral("30303")};
+  QCommandLineOption interface {
+    QStringLiteral("interface"),
+        QStringLiteral("Broadcast only on this interface (repeatable; "
+                       "default: every eligible one)."),
+        QStringLiteral("NAME")
+  };
+  QCommandLineOption target{QStringLiteral("target"),
+                            QStringLiteral("Also send the request by unicast to ADDR, or to every "
+                                           "host of ADDR/PREFIX (repeatable; a /16 in all)."),
+                            QStringLiteral("ADDR[/PREFIX]")};
+  QCommandLineOption rate{QStringLiteral("rate"),
+                          QStringLiteral("Unicast requests per second (default 2000)."),
+                          QStringLiteral("N"), QStringLiteral("2000")};
+  QCommandLineOption sourcePort{QStringLiteral("source-port"),
+                                QStringLiteral("Bind this local port instead of --port (0: one "
+                                               "the system picks)."),
+                                QStringLiteral("N")};
+  QCommandLineOption wait{QStringLiteral("wait"),
+                          QStringLiteral("End this long after the last request (default 3000)."),
+                          QStringLiteral("MS"), QStringLiteral("3000")};
+  QCommandLineOption quiet{QStringLiteral("quiet"),
+                           QStringLiteral("End this long after the last new device, once one has "
+                                          "answered (default 800)."),
+                           QStringLiteral("MS"), QStringLiteral("800")};
+  QCommandLineOption count{QStringLiteral("count"),
+                           QStringLiteral("End as soon as N devices are listed; print N."),
+                           QStringLiteral("N")};
+  QCommandLineOption format{QStringLiteral("format"),
+                            QStringLiteral("table (default), jsonl or csv."),
+                            QStringLiteral("FORMAT"), QStringLiteral("table")};
+  QCommandLineOption sort{QStringLiteral("sort"),
+                          QStringLiteral("Sort the rows by ip, mac or host (default: order of "
+                                         "arrival)."),
+                          QStringLiteral("KEY")};
+  QCommandLineOption verbose{QStringLiteral("verbose"),
+                             QStringLiteral("Write every console line (bound, sent, received) to "
+                                            "standard error.")};
+  QCommandLineOption listInterfaces{QStringLiteral("list-interfaces"),
+                                    QStringLiteral("Print the eligible interfaces and exit.")};
+};
+
+ParsedScanCommandLine usageError(const QString &sentence) {
+  ParsedScanCommandLine result;
+  result.command = ScanCommand::UsageError;
+  result.text = sentence;
+  return result;
+}
+
+QString quoted(const QString &text) {
+  return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
+
+} // namespace
+
+ParsedScanCommandLine parseScanCommandLine(const QStringList &arguments,
+                                           const std::function<QStringList()> &eligibleInterfaces) {
+  const Options o;
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      QStringLiteral("Finds the devices on the local network that answer the discovery request "
+                     "and prints one row per device on standard output."));
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  const QCommandLineOption help = parser.addHelpOption();
+  const QCommandLineOption version = parser.addVersionOption();
+  parser.addOptions({o.port, o.interface, o.target, o.rate, o.sourcePort, o.wait, o.quiet, o.count,
+                     o.format, o.sort, o.verbose, o.listInterfaces});
+
+  if (!parser.parse(arguments)) {
+    return usageError(parser.errorText());
+  }
+  if (parser.isSet(help)) {
+    return {ScanCommand::Help, {}, parser.helpText()};
+  }
+  if (parser.isSet(version)) {
+    return {ScanCommand::Version, {}, {}};
+  }
+  if (!parser.positionalArguments().isEmpty()) {
+    return usageError(QStringLiteral("Unexpected argument %1: every value follows its option.")
+                          .arg(quoted(parser.positionalArguments().constFirst())));
+  }
+
+  ParsedScanCommandLine result;
+  result.command = parser.isSet(o.listInterfaces) ? ScanCommand::ListInterfaces : ScanCommand::Scan;
+  ScanOptions &options = result.options;
+
+  // Each number option: its text, the range allowed and whether 0x hex is read.
+  const auto number = [&](const QCommandLineOption &option, std::int64_t min, std::int64_t max,
+                          bool allowHex, const QString &what) -> std::optional<std::int64_t> {
+    const QString text = parser.value(option);
+    const std::optional<std::int64_t> value = parseWholeNumber(text, allowHex, max);
+    if (!value || *value < min) {
+      result = usageError(QStringLiteral("--%1: %2 is not %3.")
+                              .arg(option.names().constFirst(), quoted(text), what));
+      return std::nullopt;
+    }
+    return value;
+  };
+
+  const auto port =
+      number(o.port, 1, 65535, true, QStringLiteral("a port from 1 to 65535 (decimal or 0x hex)"));
+  if (!port) {
+    return result;
+  }
+  options.port = static_cast<std::uint16_t>(*port);
+  if (parser.isSet(o.sourcePort)) {
+    const auto source = number(o.sourcePort, 0, 65535, true,
+                               QStringLiteral("a port from 0 to 65535 (decimal or 0x hex)"));
+    if (!source) {
+      return result;
+    }
+    options.sourcePort = static_cast<std::uint16_t>(*source);
+  }
+  const QString milliseconds = QStringLiteral("a whole number of milliseconds");
+  const auto wait = number(o.wait, 0, kMaxMilliseconds, false, milliseconds);
+  if (!wait) {
+    return result;
+  }
+  options.waitMs = static_cast<int>(*wait);
+  const auto quiet = number(o.quiet, 0, kMaxMilliseconds, false, milliseconds);
+  if (!quiet) {
+    return result;
+  }
+  options.quietMs = static_cast<int>(*quiet);
+  if (parser.isSet(o.count)) {
+    const auto count = number(o.count, 1, std::numeric_limits<int>::max(), false,
+                              QStringLiteral("a number of devices of at least 1"));
+    if (!count) {
+      return result;
+    }
+    options.count = static_cast<int>(*count);
+  }
+  const auto rate = number(o.rate, 1, kMaxRate, false,
+                           QStringLiteral("a number of datagrams a second from 1 to 1000000"));
+  if (!rate) {
+    return result;
+  }
+  options.rate = static_cast<int>(*rate);
+
+  const QString format = parser.value(o.format);
+  if (format == u"table") {
+    options.format = OutputFormat::Table;
+  } else if (format == u"jsonl") {
+    options.format = OutputFormat::JsonLines;
+  } else if (format == u"csv") {
+    options.format = OutputFormat::Csv;
+  } else {
+    return usageError(
+        QStringLiteral("--format: %1 is not table, jsonl or csv.").arg(quoted(format)));
+  }
+  if (parser.isSet(o.sort)) {
+    const QString key = parser.value(o.sort);
+    if (key == u"ip") {
+      options.sort = SortOrder::Ip;
+    } else if (key == u"mac") {
+      options.sort = SortOrder::Mac;
+    } else if (key == u"host") {
+      options.sort = SortOrder::Host;
+    } else {
+      return usageError(QStringLiteral("--sort: %1 is not ip, mac or host.").arg(quoted(key)));
+    }
+  }
+
+  std::uint64_t targetAddresses = 0;
+  for (const QString &text : parser.values(o.target)) {
+    const TargetParse target = parseTarget(text.toStdString());
+    if (!target.range) {
+      return usageError(QStringLiteral("--target: %1.").arg(QString::fromStdString(target.error)));
+    }
+    targetAddresses += target.range->size();
+    options.targets.push_back(*target.range);
+  }
+  if (targetAddresses > kMaxTargetAddresses) {
+    return usageError(QStringLiteral("--target: the targets cover %1 addresses; at most 65536 "
+                                     "(one /16) are allowed in all.")
+                          .arg(targetAddresses));
+  }
+
+  options.interfaces = parser.values(o.interface);
+  options.interfaces.removeDuplicates();
+  if (!options.interfaces.isEmpty()) {
+    const QStringList eligible = eligibleInterfaces();
+    for (const QString &name : std::as_const(options.interfaces)) {
+      if (eligible.contains(name)) {
+        continue;
+      }
+      if (eligible.isEmpty()) {
+        return usageError(QStringLiteral("--interface: %1 is not an eligible interface, and none "
+                                         "is (up, able to broadcast, with an IPv4 address).")
+                              .arg(quoted(name)));
+      }
+      return usageError(QStringLiteral("--interface: %1 is not an eligible interface; eligible: "
+                                       "%2.")
+                            .arg(quoted(name), eligible.join(QStringLiteral(", "))));
+    }
+  }
+  options.verbose = parser.isSet(o.verbose);
+  return result;
+}
+
+} // namespace vostrel::scan

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "target_addresses.hpp"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace vostrel::scan {
+
+enum class OutputFormat { Table, JsonLines, Csv };
+enum class SortOrder { Arrival, Ip, Mac, Host };
+
+struct ScanOptions {
+  // Where devices listen: the request goes to this port.
+  std::uint16_t port = 30303;
+  // The interfaces to broadcast on; empty means every eligible one.
+  QStringList interfaces;
+  // Also sent by unicast to every address of these, paced at `rate` datagrams a second.
+  std::vector<TargetRange> targets;
+  int rate = 2000;
+  // The local port to bind when it differs from `port`; 0 lets the system pick one.
+  std::optional<std::uint16_t> sourcePort;
+  int waitMs = 3000;
+  int quietMs = 800;
+  std::optional<int> count;
+  OutputFormat format = OutputFormat::Table;
+  SortOrder sort = SortOrder::Arrival;
+  bool verbose = false;
+
+  [[nodiscard]] std::uint16_t boundPort() const { return sourcePort.value_or(port); }
+};
+
+enum class ScanCommand { Scan, ListInterfaces, Help, Version, UsageError };
+
+struct ParsedScanCommandLine {
+  ScanCommand command = ScanCommand::UsageError;
+  ScanOptions options;
+  // The help text for Help; the sentence that says what is wrong for UsageError.
+  QString text;
+};
+
+// Reads the command line (`arguments` starts with the program's name) without touching the
+// network. `eligibleInterfaces` is asked only when --interface is given, to check the names.
+[[nodiscard]] ParsedScanCommandLine
+parseScanCommandLine(const QStringList &arguments,
+                     const std::function<QStringList()> &eligibleInterfaces);
+
+} // namespace vostrel::scan

@@ -1,0 +1,143 @@
+#include "scan_output.hpp"
+
+#include "target_addresses.hpp"
+
+#include "core/console_text.hpp"
+#include "core/device_list_writer.hpp"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <tuple>
+
+namespace vostrel::scan {
+
+namespace {
+
+constexpr std::size_t kTableColumns = 5;
+
+// The address part of an "IP Address" value ("10.0.0.7" of "10.0.0.7:8080"), when it is one.
+std::optional<std::uint32_t> ipKey(const std::string &value) {
+  return parseIpv4(std::string_view(value).substr(0, value.find(':')));
+}
+
+std::string foldedCase(const std::string &text) {
+  std::string folded = text;
+  std::transform(folded.begin(), folded.end(), folded.begin(), [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  });
+  return folded;
+}
+
+// Characters a terminal shows for escaped console text: every byte but UTF-8 continuations.
+std::size_t displayWidth(const std::string &utf8) {
+  return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0u) != 0x80u;
+  }));
+}
+
+std::string formatTable(const std::vector<ScanRow> &rows) {
+  if (rows.empty()) {
+    return {};
+  }
+  using Line = std::array<std::string, kTableColumns>;
+  std::vector<Line> lines;
+  lines.reserve(rows.size() + 1);
+  lines.push_back({std::string(DeviceRecord::kKeys[0]), std::string(DeviceRecord::kKeys[1]),
+                   std::string(DeviceRecord::kKeys[2]), std::string(DeviceRecord::kKeys[3]),
+                   "Interface"});
+  for (const ScanRow &row : rows) {
+    Line line;
+    for (std::size_t column = 0; column < 4; ++column) {
+      line[column] = escapeLatin1ForConsole(row.record->column(column));
+    }
+    line[4] = escapeLatin1ForConsole(row.origin->interfaceName);
+    lines.push_back(std::move(line));
+  }
+  std::array<std::size_t, kTableColumns> widths{};
+  for (const Line &line : lines) {
+    for (std::size_t column = 0; column < kTableColumns; ++column) {
+      widths[column] =
+          std::max(widths[column], std::min(displayWidth(line[column]), kMaxAlignedWidth));
+    }
+  }
+  std::string out;
+  for (const Line &line : lines) {
+    std::string text;
+    for (std::size_t column = 0; column < kTableColumns; ++column) {
+      text += line[column];
+      const std::size_t width = displayWidth(line[column]);
+      if (column + 1 < kTableColumns) {
+        text.append((width < widths[column] ? widths[column] - width : 0) + 2, ' ');
+      }
+    }
+    // An empty last cell (interface not known) leaves no trailing blanks.
+    text.erase(text.find_last_not_of(' ') + 1);
+    out += text;
+    out += '\n';
+  }
+  return out;
+}
+
+std::string formatWithWriter(const std::vector<ScanRow> &rows, ExportFormat format) {
+  const DeviceListWriter writer(format, {kInterfaceColumn, kSenderColumn});
+  std::string out;
+  writer.appendHeader(out);
+  for (const ScanRow &row : rows) {
+    const std::array<std::optional<std::string>, 2> extras{
+        row.origin->interfaceName.empty() ? std::nullopt : std::optional(row.origin->interfaceName),
+        row.origin->from.empty() ? std::nullopt : std::optional(row.origin->from)};
+    writer.appendRow(out, *row.record, extras);
+  }
+  return out;
+}
+
+} // namespace
+
+std::vector<ScanRow> resultRows(const DeviceList &devices, const std::vector<RowOrigin> &origins,
+                                SortOrder order, std::size_t limit) {
+  std::vector<ScanRow> rows;
+  const std::size_t count = std::min({devices.size(), origins.size(), limit});
+  rows.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    rows.push_back({&devices.at(i), &origins[i]});
+  }
+  switch (order) {
+  case SortOrder::Arrival:
+    break;
+  case SortOrder::Ip:
+    // Addresses in numeric order first; any other text after them, in text order.
+    std::stable_sort(rows.begin(), rows.end(), [](const ScanRow &a, const ScanRow &b) {
+      const auto keyA = ipKey(a.record->ipAddress);
+      const auto keyB = ipKey(b.record->ipAddress);
+      return std::forward_as_tuple(!keyA, keyA.value_or(0), a.record->ipAddress) <
+             std::forward_as_tuple(!keyB, keyB.value_or(0), b.record->ipAddress);
+    });
+    break;
+  case SortOrder::Mac:
+    std::stable_sort(rows.begin(), rows.end(), [](const ScanRow &a, const ScanRow &b) {
+      return foldedCase(a.record->macAddress) < foldedCase(b.record->macAddress);
+    });
+    break;
+  case SortOrder::Host:
+    std::stable_sort(rows.begin(), rows.end(), [](const ScanRow &a, const ScanRow &b) {
+      return foldedCase(a.record->hostName) < foldedCase(b.record->hostName);
+    });
+    break;
+  }
+  return rows;
+}
+
+std::string formatResults(const std::vector<ScanRow> &rows, OutputFormat format) {
+  switch (format) {
+  case OutputFormat::Table:
+    break;
+  case OutputFormat::JsonLines:
+    return formatWithWriter(rows, ExportFormat::JsonLines);
+  case OutputFormat::Csv:
+    return formatWithWriter(rows, ExportFormat::Csv);
+  }
+  return formatTable(rows);
+}
+
+} // namespace vostrel::scan

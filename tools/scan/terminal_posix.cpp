@@ -1,0 +1,43 @@
+#include "terminal.hpp"
+
+#include <cerrno>
+#include <csignal>
+#include <unistd.h>
+
+namespace vostrel::scan {
+
+namespace {
+
+bool writeAll(int descriptor, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+} // namespace
+
+bool standardErrorIsTerminal() {
+  return ::isatty(STDERR_FILENO) == 1;
+}
+
+void ignoreBrokenPipe() {
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+bool writeStandardOutput(std::string_view bytes) {
+  return writeAll(STDOUT_FILENO, bytes);
+}
+
+void writeStandardError(std::string_view bytes) {
+  static_cast<void>(writeAll(STDERR_FILENO, bytes));
+}
+
+} // namespace vostrel::scan

@@ -1,0 +1,181 @@
+#include "scan_output.hpp"
+#include "target_addresses.hpp"
+
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+using namespace vostrel;
+using namespace vostrel::scan;
+
+namespace {
+
+struct Listed {
+  DeviceList devices;
+  std::vector<RowOrigin> origins;
+
+  void add(DeviceRecord record, RowOrigin origin = {"eth0", "10.0.0.1"}) {
+    const DeviceList::MergeResult merged = devices.merge(std::move(record));
+    if (merged.change == DeviceList::Change::Appended) {
+      origins.push_back(std::move(origin));
+    } else {
+      origins[merged.row] = std::move(origin);
+    }
+  }
+};
+
+std::string hostsInOrder(const std::vector<ScanRow> &rows) {
+  std::string hosts;
+  for (const ScanRow &row : rows) {
+    hosts += (hosts.empty() ? "" : ",") + row.record->hostName;
+  }
+  return hosts;
+}
+
+QString q(const std::string &text) {
+  return QString::fromStdString(text);
+}
+
+} // namespace
+
+class ScanOutputTest : public QObject {
+  Q_OBJECT
+
+private Q_SLOTS:
+  void shouldExpandTargets_data();
+  void shouldExpandTargets();
+  void shouldOrderRows_data();
+  void shouldOrderRows();
+  void shouldAlignTheTableAndEscapeEveryCell();
+  void shouldNotPadEveryLineToOneHugeCell();
+  void shouldPrintNoTableWithoutDevices();
+  void shouldAddInterfaceAndSenderToTheWriters();
+};
+
+void ScanOutputTest::shouldExpandTargets_data() {
+  QTest::addColumn<QStringList>("targets");
+  QTest::addColumn<int>("count");
+  QTest::addColumn<QString>("first");
+  QTest::addColumn<QString>("last");
+
+  const auto row = [](const char *name, std::initializer_list<const char *> targets, int count,
+                      const char *first, const char *last) {
+    QStringList list;
+    for (const char *target : targets) {
+      list.append(QString::fromLatin1(target));
+    }
+    QTest::newRow(name) << list << count << QString::fromLatin1(first) << QString::fromLatin1(last);
+  };
+  row("a /24 leaves out its network and broadcast addresses", {"10.5.6.0/24"}, 254, "10.5.6.1",
+      "10.5.6.254");
+  row("a /30 has two hosts", {"10.5.6.4/30"}, 2, "10.5.6.5", "10.5.6.6");
+  row("a /31 is two hosts of a point-to-point link", {"10.5.6.4/31"}, 2, "10.5.6.4", "10.5.6.5");
+  row("a /32 is the address", {"10.5.6.7/32"}, 1, "10.5.6.7", "10.5.6.7");
+  row("a /16 is the largest", {"172.20.0.0/16"}, 65534, "172.20.0.1", "172.20.255.254");
+  row("overlapping targets send once to each address, in the order given",
+      {"10.5.6.9", "10.5.6.8/30", "10.5.6.10"}, 2, "10.5.6.9", "10.5.6.10");
+  row("a range that ends at the top of the address space", {"223.255.255.0/24"}, 254,
+      "223.255.255.1", "223.255.255.254");
+}
+
+void ScanOutputTest::shouldExpandTargets() {
+  QFETCH(QStringList, targets);
+  QFETCH(int, count);
+  QFETCH(QString, first);
+  QFETCH(QString, last);
+  std::vector<TargetRange> ranges;
+  for (const QString &text : targets) {
+    const TargetParse parsed = parseTarget(text.toStdString());
+    QVERIFY2(parsed.range.has_value(), parsed.error.c_str());
+    ranges.push_back(*parsed.range);
+  }
+  const std::vector<std::uint32_t> addresses = expandTargets(ranges);
+  QCOMPARE(static_cast<int>(addresses.size()), count);
+  QCOMPARE(q(formatIpv4(addresses.front())), first);
+  QCOMPARE(q(formatIpv4(addresses.back())), last);
+}
+
+void ScanOutputTest::shouldOrderRows_data() {
+  QTest::addColumn<int>("order");
+  QTest::addColumn<QString>("hosts");
+
+  QTest::newRow("arrival keeps the order of first answers")
+      << static_cast<int>(SortOrder::Arrival) << QStringLiteral("d,B,a,c,e");
+  QTest::newRow("ip compares addresses as numbers, other text after them")
+      << static_cast<int>(SortOrder::Ip) << QStringLiteral("a,c,B,e,d");
+  QTest::newRow("mac ignores letter case, ties keep arrival order")
+      << static_cast<int>(SortOrder::Mac) << QStringLiteral("B,a,c,d,e");
+  QTest::newRow("host ignores letter case")
+      << static_cast<int>(SortOrder::Host) << QStringLiteral("a,B,c,d,e");
+}
+
+void ScanOutputTest::shouldOrderRows() {
+  QFETCH(int, order);
+  QFETCH(QString, hosts);
+  Listed listed;
+  listed.add({"not-an-address", "d", "02:00:00:00:00:0f", ""});
+  listed.add({"10.0.0.10:8080", "B", "02:00:00:00:00:0A", ""});
+  listed.add({"10.0.0.9", "a", "02:00:00:00:00:0a", ""});
+  listed.add({"10.0.0.9", "c", "02:00:00:00:00:0c", ""});
+  listed.add({"also-text", "e", "02:00:00:00:00:ff", ""});
+  const std::vector<ScanRow> rows =
+      resultRows(listed.devices, listed.origins, static_cast<SortOrder>(order), 100);
+  QCOMPARE(q(hostsInOrder(rows)), hosts);
+}
+
+void ScanOutputTest::shouldAlignTheTableAndEscapeEveryCell() {
+  Listed listed;
+  listed.add({"10.0.0.2", "short", "02:00:00:00:00:01", "Info"}, {"eth0", "10.0.0.2"});
+  // ESC, CR, LF and a byte past 0x7F: no raw control reaches the terminal, 0xE9 is one "é".
+  listed.add({"10.0.0.30", "evil\x1b[2J\r\n\xe9", "02:00:00:00:00:02", "x\ty"}, {"", "10.0.0.30"});
+  const std::string table = formatResults(
+      resultRows(listed.devices, listed.origins, SortOrder::Arrival, 100), OutputFormat::Table);
+  const std::string expected =
+      "IP Address  Host Name         MAC Address        Other Info  Interface\n"
+      "10.0.0.2    short             02:00:00:00:00:01  Info        eth0\n"
+      "10.0.0.30   evil\\x1b[2J\\r\\n\xc3\xa9  02:00:00:00:00:02  x\\ty\n";
+  QCOMPARE(q(table), q(expected));
+}
+
+void ScanOutputTest::shouldNotPadEveryLineToOneHugeCell() {
+  Listed listed;
+  listed.add({"10.0.0.2", std::string(60'000, 'h'), "02:00:00:00:00:01", "a"});
+  listed.add({"10.0.0.3", "b", "02:00:00:00:00:02", "a"});
+  const std::string table = formatResults(
+      resultRows(listed.devices, listed.origins, SortOrder::Arrival, 100), OutputFormat::Table);
+  const std::string last = table.substr(table.rfind('\n', table.size() - 2) + 1);
+  QCOMPARE(q(last), q("10.0.0.3    b" + std::string(kMaxAlignedWidth + 1, ' ') +
+                      "02:00:00:00:00:02  a           eth0\n"));
+  QVERIFY(table.size() < 61'000);
+}
+
+void ScanOutputTest::shouldPrintNoTableWithoutDevices() {
+  const std::vector<ScanRow> none;
+  QCOMPARE(q(formatResults(none, OutputFormat::Table)), QString());
+  QCOMPARE(q(formatResults(none, OutputFormat::JsonLines)), QString());
+  QVERIFY(q(formatResults(none, OutputFormat::Csv)).startsWith(QLatin1String("\"IP Address\"")));
+}
+
+void ScanOutputTest::shouldAddInterfaceAndSenderToTheWriters() {
+  Listed listed;
+  listed.add({"10.0.0.2", "h", "02:00:00:00:00:01", "i"}, {"eth1", "10.0.0.7"});
+  listed.add({"10.0.0.3", "g", "02:00:00:00:00:02", "j"}, {"", "10.0.0.3"});
+  const std::vector<ScanRow> rows =
+      resultRows(listed.devices, listed.origins, SortOrder::Arrival, 100);
+  const QString json = q(formatResults(rows, OutputFormat::JsonLines));
+  const QStringList lines = json.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  QCOMPARE(lines.size(), 2);
+  QVERIFY2(lines[0].contains(QLatin1String("\"interface\":\"eth1\"")), qPrintable(lines[0]));
+  QVERIFY2(lines[0].contains(QLatin1String("\"from\":\"10.0.0.7\"")), qPrintable(lines[0]));
+  // An interface the system did not name is left out rather than written empty.
+  QVERIFY2(!lines[1].contains(QLatin1String("interface")), qPrintable(lines[1]));
+  const QString csv = q(formatResults(rows, OutputFormat::Csv));
+  QVERIFY2(csv.startsWith(QLatin1String(
+               "\"IP Address\",\"Host Name\",\"MAC Address\",\"Other Info\",\"Interface\","
+               "\"From\"\r\n")),
+           qPrintable(csv));
+}
+
+QTEST_GUILESS_MAIN(ScanOutputTest)
+#include "tst_scan_output.moc"
