@@ -32,13 +32,13 @@ constexpr int kPortFieldHeight = 40;
 } // namespace
 
 DiscoverPage::DiscoverPage(SocketLayer &layer, UrlOpener &opener, QWidget *parent)
-    : QWidget(parent), state_(std::make_unique<DiscoverPageState>(layer)), opener_(opener),
-      logoBanner_(new LogoBanner(this)),
+    : QWidget(parent), state_(std::make_unique<DiscoverPageState>(layer)), body_(this),
+      opener_(opener), logoBanner_(new LogoBanner(this)),
       portField_(new OutlinedField(QStringLiteral("Enter Port"), this)),
       uploadWebpagesBox_(new TickBox(this)),
       uploadWebpagesLabel_(new QLabel(QStringLiteral("Upload Webpages"), this)),
       refreshButton_(new RaisedButton(QStringLiteral("Refresh"), this)),
-      model_(new DeviceTableModel(*state_, this)), table_(new DeviceTableView(model_, this)),
+      model_(new DeviceTableModel(*state_, &body_)), table_(new DeviceTableView(model_, this)),
       tableArea_(new TableArea(table_, this)) {
   setObjectName(QStringLiteral("discoverPage"));
   logoBanner_->setObjectName(QStringLiteral("logoBanner"));
@@ -80,13 +80,17 @@ DiscoverPage::DiscoverPage(SocketLayer &layer, UrlOpener &opener, QWidget *paren
   controls->addWidget(refreshButton_);
   controls->addStretch();
 
-  auto *page = new QVBoxLayout(this);
+  // Adding the widgets to the body's layout makes them the body's children.
+  auto *page = new QVBoxLayout(&body_);
   page->setContentsMargins(0, 0, 0, 0);
   page->setSpacing(0);
   page->addWidget(logoBanner_);
   page->addLayout(controls);
   page->addWidget(tableArea_);
   page->addStretch();
+  auto *whole = new QVBoxLayout(this);
+  whole->setContentsMargins(0, 0, 0, 0);
+  whole->addWidget(&body_);
 
   connect(portField_, &OutlinedField::textEdited, this,
           [this](const QString &text) { guarded([&] { state_->setPortInput(text); }); });
@@ -106,11 +110,7 @@ DiscoverPage::DiscoverPage(SocketLayer &layer, UrlOpener &opener, QWidget *paren
           [this](int row) { guarded([&] { handleRowClick(model_->text(row, 0)); }); });
 }
 
-DiscoverPage::~DiscoverPage() {
-  // The table reads the state's list, so it goes before the state does.
-  delete tableArea_;
-  delete model_;
-}
+DiscoverPage::~DiscoverPage() = default;
 
 void DiscoverPage::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
@@ -132,11 +132,11 @@ void DiscoverPage::launchUrl(const QUrl &url) {
       if (answer.error) {
         std::rethrow_exception(answer.error);
       }
-      if (!answer.value) {
+      if (!answer.value || !answer.launch) {
         throw std::runtime_error("Could not launch " + urlText(url).toStdString());
       }
       // Only the can-open answer counts; whatever the open reports is left alone.
-      opener_.open(url, *this, [](const OpenerAnswer &opened) {
+      opener_.open(*answer.launch, *this, [](const OpenerAnswer &opened) {
         guarded([&] {
           if (opened.error) {
             std::rethrow_exception(opened.error);

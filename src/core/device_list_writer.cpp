@@ -1,0 +1,183 @@
+#include "core/device_list_writer.hpp"
+
+#include <array>
+#include <stdexcept>
+#include <string_view>
+#include <utility>
+
+namespace vostrel {
+namespace {
+
+constexpr std::array<std::string_view, 4> kJsonKeys{"ip", "host", "mac", "info"};
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+void appendLatin1AsUtf8(std::string &out, unsigned char c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+    return;
+  }
+  out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+  out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+}
+
+void appendCsvCell(std::string &out, std::string_view cell) {
+  out.push_back('"');
+  if (isFormulaGuarded(cell)) {
+    out.push_back('\'');
+  }
+  for (const char c : cell) {
+    if (c == '"') {
+      out.push_back('"');
+    }
+    appendLatin1AsUtf8(out, static_cast<unsigned char>(c));
+  }
+  out.push_back('"');
+}
+
+void appendJsonString(std::string &out, std::string_view text) {
+  out.push_back('"');
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    switch (u) {
+    case '"':
+      out += "\\\"";
+      continue;
+    case '\\':
+      out += "\\\\";
+      continue;
+    case '\b':
+      out += "\\b";
+      continue;
+    case '\f':
+      out += "\\f";
+      continue;
+    case '\n':
+      out += "\\n";
+      continue;
+    case '\r':
+      out += "\\r";
+      continue;
+    case '\t':
+      out += "\\t";
+      continue;
+    default:
+      break;
+    }
+    // JSON needs only C0 escaped; DEL and C1 are escaped too, so that no line of the file holds a
+    // raw control character for a terminal or a viewer to act on.
+    if (u < 0x20 || (u >= 0x7F && u <= 0x9F)) {
+      out += "\\u00";
+      out.push_back(kHexDigits[u >> 4]);
+      out.push_back(kHexDigits[u & 0x0F]);
+      continue;
+    }
+    appendLatin1AsUtf8(out, u);
+  }
+  out.push_back('"');
+}
+
+void appendJsonMember(std::string &out, std::string_view key, std::string_view value) {
+  appendJsonString(out, key);
+  out.push_back(':');
+  appendJsonString(out, value);
+}
+
+} // namespace
+
+bool isFormulaGuarded(std::string_view cell) noexcept {
+  if (cell.empty()) {
+    return false;
+  }
+  switch (cell.front()) {
+  case '=':
+  case '+':
+  case '-':
+  case '@':
+  case '\t':
+  case '\r':
+    return true;
+  default:
+    return false;
+  }
+}
+
+DeviceListWriter::DeviceListWriter(ExportFormat format, std::vector<ExtraColumn> extraColumns)
+    : format_(format), extraColumns_(std::move(extraColumns)) {}
+
+void DeviceListWriter::appendHeader(std::string &out) const {
+  if (format_ != ExportFormat::Csv) {
+    return;
+  }
+  for (std::size_t i = 0; i < DeviceRecord::kKeys.size(); ++i) {
+    if (i != 0) {
+      out.push_back(',');
+    }
+    appendCsvCell(out, DeviceRecord::kKeys[i]);
+  }
+  for (const ExtraColumn &column : extraColumns_) {
+    out.push_back(',');
+    appendCsvCell(out, column.csvTitle);
+  }
+  out += "\r\n";
+}
+
+void DeviceListWriter::appendRow(std::string &out, const DeviceRecord &record,
+                                 ExtraValues extraValues) const {
+  if (extraValues.size() > extraColumns_.size()) {
+    throw std::invalid_argument("more extra values than extra columns");
+  }
+  if (format_ == ExportFormat::Csv) {
+    for (std::size_t i = 0; i < DeviceRecord::kKeys.size(); ++i) {
+      if (i != 0) {
+        out.push_back(',');
+      }
+      appendCsvCell(out, record.column(i));
+    }
+    for (std::size_t i = 0; i < extraColumns_.size(); ++i) {
+      out.push_back(',');
+      appendCsvCell(out, i < extraValues.size() ? extraValues[i].value_or("") : "");
+    }
+    out += "\r\n";
+    return;
+  }
+
+  out.push_back('{');
+  for (std::size_t i = 0; i < kJsonKeys.size(); ++i) {
+    if (i != 0) {
+      out.push_back(',');
+    }
+    appendJsonMember(out, kJsonKeys[i], record.column(i));
+  }
+  for (std::size_t i = 0; i < extraValues.size(); ++i) {
+    if (extraValues[i]) {
+      out.push_back(',');
+      appendJsonMember(out, extraColumns_[i].jsonKey, *extraValues[i]);
+    }
+  }
+  out += "}\n";
+}
+
+std::string DeviceListWriter::write(std::span<const DeviceRecord> records) const {
+  std::string out;
+  appendHeader(out);
+  for (const DeviceRecord &record : records) {
+    appendRow(out, record);
+  }
+  return out;
+}
+
+std::string tabSeparatedRow(const DeviceRecord &record) {
+  std::string out;
+  for (std::size_t i = 0; i < DeviceRecord::kKeys.size(); ++i) {
+    if (i != 0) {
+      out.push_back('\t');
+    }
+    for (const char c : record.column(i)) {
+      const bool breaksTheRow = c == '\t' || c == '\r' || c == '\n';
+      appendLatin1AsUtf8(out, static_cast<unsigned char>(breaksTheRow ? ' ' : c));
+    }
+  }
+  return out;
+}
+
+} // namespace vostrel

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "core/device_record.hpp"
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace vostrel {
+
+// The two formats a device list is saved or printed in.
+enum class ExportFormat { Csv, JsonLines };
+
+// A column written after the four record values: its CSV header title and its JSON key.
+struct ExtraColumn {
+  std::string csvTitle;
+  std::string jsonKey;
+};
+
+// The columns the window and the command-line scanner add, named once for both.
+// The name of the interface the answer arrived on.
+inline const ExtraColumn kInterfaceColumn{"Interface", "interface"};
+// The sender's address of the answer (it may differ from the reported "IP Address").
+inline const ExtraColumn kSenderColumn{"From", "from"};
+
+// One value per extra column, in column order; an empty optional means "not known": its CSV
+// cell stays empty and its JSON key is left out.
+using ExtraValues = std::span<const std::optional<std::string>>;
+
+// Writes devices as CSV (RFC 4180) or JSON Lines (RFC 8259), as UTF-8 without a byte-order mark.
+// Every value, extra values and titles included, is taken as network text: one char per byte,
+// each byte the character code (ISO 8859-1), so any bytes at all can be written and read back.
+//
+// CSV: a header row ("IP Address", "Host Name", "MAC Address", "Other Info", then the extra
+// titles), then one row per device; every cell quoted, quotes doubled, lines ended by CRLF. Device
+// text is untrusted and spreadsheets run formulas, so a cell that begins with '=', '+', '-', '@',
+// TAB or CR gets one leading '\''.
+//
+// JSON Lines: one object per device and line (LF), keys "ip", "host", "mac", "info", then the
+// extra keys whose values are known. Quotes, backslashes and every control character (C0, DEL,
+// C1) are escaped, so a line never holds a raw control character.
+class DeviceListWriter {
+public:
+  explicit DeviceListWriter(ExportFormat format, std::vector<ExtraColumn> extraColumns = {});
+
+  // Appends what comes before the first device: the CSV header row; nothing for JSON Lines.
+  void appendHeader(std::string &out) const;
+  // Appends one device as one line with its line end. `extraValues` holds at most one value per
+  // extra column (missing trailing values are not known); more throws std::invalid_argument.
+  void appendRow(std::string &out, const DeviceRecord &record, ExtraValues extraValues = {}) const;
+  // The header and every record, none with extra values.
+  [[nodiscard]] std::string write(std::span<const DeviceRecord> records) const;
+
+  [[nodiscard]] ExportFormat format() const noexcept { return format_; }
+  [[nodiscard]] const std::vector<ExtraColumn> &extraColumns() const noexcept {
+    return extraColumns_;
+  }
+
+private:
+  ExportFormat format_;
+  std::vector<ExtraColumn> extraColumns_;
+};
+
+// The four values of one record separated by TAB, as UTF-8 and without a line end (what "Copy
+// Row" puts on the clipboard). A TAB, CR or LF inside a value becomes a space, so the text stays
+// one row of four cells wherever it is pasted.
+[[nodiscard]] std::string tabSeparatedRow(const DeviceRecord &record);
+
+// True for a cell that the CSV writer guards with a leading '\'' (see above).
+[[nodiscard]] bool isFormulaGuarded(std::string_view cell) noexcept;
+
+} // namespace vostrel

@@ -1,0 +1,213 @@
+#include "core/device_list_writer.hpp"
+
+#include "row_name.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace vostrel {
+namespace {
+
+using namespace std::string_literals;
+
+DeviceRecord device(std::string ip, std::string host, std::string mac, std::string other) {
+  return DeviceRecord{std::move(ip), std::move(host), std::move(mac), std::move(other)};
+}
+
+const DeviceRecord kPlain = device("192.168.1.20", "board", "00:04:A3:12:34:56", "v1.2");
+
+struct RowCase {
+  std::string name;
+  ExportFormat format;
+  std::vector<ExtraColumn> columns;
+  DeviceRecord record;
+  std::vector<std::optional<std::string>> extras;
+  std::string expected;
+};
+
+void PrintTo(const RowCase &row, std::ostream *out) {
+  *out << row.name;
+}
+
+class WriterRow : public testing::TestWithParam<RowCase> {};
+
+TEST_P(WriterRow, writesTheExactBytes) {
+  const RowCase &row = GetParam();
+  std::string out = "kept";
+  DeviceListWriter(row.format, row.columns).appendRow(out, row.record, row.extras);
+  EXPECT_EQ(out, "kept" + row.expected);
+}
+
+const std::vector<ExtraColumn> kScanColumns{kInterfaceColumn, kSenderColumn};
+
+INSTANTIATE_TEST_SUITE_P(
+    Csv, WriterRow,
+    testing::Values(
+        RowCase{"everyCellQuotedAndTheLineEndedByCrlf",
+                ExportFormat::Csv,
+                {},
+                kPlain,
+                {},
+                "\"192.168.1.20\",\"board\",\"00:04:A3:12:34:56\",\"v1.2\"\r\n"},
+        RowCase{"quotesDoubledCommasAndLineBreaksKeptInsideTheCell",
+                ExportFormat::Csv,
+                {},
+                device("a,b", "say \"hi\"", "\"", "x\r\ny\nz"),
+                {},
+                "\"a,b\",\"say \"\"hi\"\"\",\"\"\"\",\"x\r\ny\nz\"\r\n"},
+        RowCase{"eachFormulaLeaderGetsOneQuoteMark",
+                ExportFormat::Csv,
+                {},
+                device("=1+1", "+cmd", "-2", "@SUM(A1)"),
+                {},
+                "\"'=1+1\",\"'+cmd\",\"'-2\",\"'@SUM(A1)\"\r\n"},
+        RowCase{"tabAndCarriageReturnLeadersAreGuardedToo",
+                ExportFormat::Csv,
+                {},
+                device("\t=1", "\r=1", "", ""),
+                {},
+                "\"'\t=1\",\"'\r=1\",\"\",\"\"\r\n"},
+        RowCase{"leadersLaterInTheCellOrAfterASpaceOrQuoteAreLeftAlone",
+                ExportFormat::Csv,
+                {},
+                device("a=1", " =1", "\"=1", "'=1"),
+                {},
+                "\"a=1\",\" =1\",\"\"\"=1\",\"'=1\"\r\n"},
+        RowCase{"latin1BytesBecomeUtf8",
+                ExportFormat::Csv,
+                {},
+                device("\xE9", "\xFF", "\x80", "\x7F\x01"),
+                {},
+                "\"\xC3\xA9\",\"\xC3\xBF\",\"\xC2\x80\",\"\x7F\x01\"\r\n"},
+        RowCase{"extraValuesFollowInColumnOrderAndAreGuardedAlike",
+                ExportFormat::Csv,
+                kScanColumns,
+                kPlain,
+                {"eth0"s, "-10.0.0.1"s},
+                "\"192.168.1.20\",\"board\",\"00:04:A3:12:34:56\",\"v1.2\",\"eth0\",\"'-10.0.0.1\""
+                "\r\n"},
+        RowCase{"unknownAndMissingExtraValuesAreEmptyCells",
+                ExportFormat::Csv,
+                kScanColumns,
+                kPlain,
+                {std::nullopt},
+                "\"192.168.1.20\",\"board\",\"00:04:A3:12:34:56\",\"v1.2\",\"\",\"\"\r\n"}),
+    rowName<RowCase>);
+
+INSTANTIATE_TEST_SUITE_P(
+    JsonLines, WriterRow,
+    testing::Values(
+        RowCase{"oneObjectPerLineWithTheFourKeysInOrder",
+                ExportFormat::JsonLines,
+                {},
+                kPlain,
+                {},
+                R"({"ip":"192.168.1.20","host":"board","mac":"00:04:A3:12:34:56","info":"v1.2"})"
+                "\n"},
+        RowCase{"quoteBackslashAndShortEscapes",
+                ExportFormat::JsonLines,
+                {},
+                device("\"\\", "\b\f\n\r\t", "/", ""),
+                {},
+                R"({"ip":"\"\\","host":"\b\f\n\r\t","mac":"/","info":""})"
+                "\n"},
+        RowCase{"otherControlsDelAndC1AsUnicodeEscapes",
+                ExportFormat::JsonLines,
+                {},
+                device("\x01\x1F"s, "\x7F", "\x85\x9F", "\0"s),
+                {},
+                R"({"ip":"\u0001\u001f","host":"\u007f","mac":"\u0085\u009f","info":"\u0000"})"
+                "\n"},
+        RowCase{"latin1BytesBecomeUtf8AndFormulasStayAsSent",
+                ExportFormat::JsonLines,
+                {},
+                device("=1+1", "\xE9", "\xA0", "-x"),
+                {},
+                "{\"ip\":\"=1+1\",\"host\":\"\xC3\xA9\",\"mac\":\"\xC2\xA0\",\"info\":\"-x\"}\n"},
+        RowCase{"knownExtraValuesAddTheirKeys",
+                ExportFormat::JsonLines,
+                kScanColumns,
+                kPlain,
+                {"eth\"0"s, "10.0.0.1"s},
+                R"({"ip":"192.168.1.20","host":"board","mac":"00:04:A3:12:34:56","info":"v1.2",)"
+                R"("interface":"eth\"0","from":"10.0.0.1"})"
+                "\n"},
+        RowCase{"unknownExtraValuesLeaveTheirKeysOut",
+                ExportFormat::JsonLines,
+                kScanColumns,
+                kPlain,
+                {std::nullopt, "10.0.0.1"s},
+                R"({"ip":"192.168.1.20","host":"board","mac":"00:04:A3:12:34:56","info":"v1.2",)"
+                R"("from":"10.0.0.1"})"
+                "\n"}),
+    rowName<RowCase>);
+
+TEST(DeviceListWriter, csvHeaderNamesTheColumnsThenTheExtraTitles) {
+  std::string out;
+  DeviceListWriter(ExportFormat::Csv, kScanColumns).appendHeader(out);
+  EXPECT_EQ(out, "\"IP Address\",\"Host Name\",\"MAC Address\",\"Other Info\",\"Interface\","
+                 "\"From\"\r\n");
+}
+
+TEST(DeviceListWriter, jsonLinesHaveNoHeader) {
+  std::string out;
+  DeviceListWriter(ExportFormat::JsonLines, kScanColumns).appendHeader(out);
+  EXPECT_EQ(out, "");
+}
+
+TEST(DeviceListWriter, wholeListIsTheHeaderThenOneLinePerRecordInOrder) {
+  const std::array records{device("1", "a", "m1", ""), device("2", "b", "m2", "")};
+  EXPECT_EQ(DeviceListWriter(ExportFormat::Csv).write(records),
+            "\"IP Address\",\"Host Name\",\"MAC Address\",\"Other Info\"\r\n"
+            "\"1\",\"a\",\"m1\",\"\"\r\n\"2\",\"b\",\"m2\",\"\"\r\n");
+  EXPECT_EQ(DeviceListWriter(ExportFormat::JsonLines).write(records),
+            "{\"ip\":\"1\",\"host\":\"a\",\"mac\":\"m1\",\"info\":\"\"}\n"
+            "{\"ip\":\"2\",\"host\":\"b\",\"mac\":\"m2\",\"info\":\"\"}\n");
+  EXPECT_EQ(DeviceListWriter(ExportFormat::JsonLines).write({}), "");
+}
+
+TEST(DeviceListWriter, moreExtraValuesThanColumnsIsRefusedBeforeWriting) {
+  const std::array<std::optional<std::string>, 2> two{"a", "b"};
+  std::string out;
+  for (const ExportFormat format : {ExportFormat::Csv, ExportFormat::JsonLines}) {
+    EXPECT_THROW(DeviceListWriter(format, {kInterfaceColumn}).appendRow(out, kPlain, two),
+                 std::invalid_argument);
+  }
+  EXPECT_EQ(out, "");
+}
+
+struct TabCase {
+  std::string name;
+  DeviceRecord record;
+  std::string expected;
+};
+
+void PrintTo(const TabCase &row, std::ostream *out) {
+  *out << row.name;
+}
+
+class TabSeparatedRow : public testing::TestWithParam<TabCase> {};
+
+TEST_P(TabSeparatedRow, holdsTheFourValuesOnOneLine) {
+  EXPECT_EQ(tabSeparatedRow(GetParam().record), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CopyRow, TabSeparatedRow,
+    testing::Values(TabCase{"valuesInColumnOrderWithoutLineEnd", kPlain,
+                            "192.168.1.20\tboard\t00:04:A3:12:34:56\tv1.2"},
+                    TabCase{"emptyValuesKeepTheirCells", device("", "", "", ""), "\t\t\t"},
+                    TabCase{"tabsAndLineBreaksInsideAValueBecomeSpaces",
+                            device("a\tb", "c\r\nd", "", "e\n"), "a b\tc  d\t\te "},
+                    TabCase{"latin1BytesBecomeUtf8", device("\xE9", "", "", "\xFF"),
+                            "\xC3\xA9\t\t\t\xC3\xBF"}),
+    rowName<TabCase>);
+
+} // namespace
+} // namespace vostrel
