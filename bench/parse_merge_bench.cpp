@@ -1,4 +1,5 @@
 #include "core/announcement.hpp"
+#include "core/answer_origins.hpp"
 #include "core/device_list.hpp"
 
 #include <benchmark/benchmark.h>
@@ -125,6 +126,30 @@ void ours(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The same, with the origin of every row kept beside the list as the page keeps it.
+void withOrigins(benchmark::State &state) {
+  const auto &batch = answers(static_cast<std::size_t>(state.range(0)));
+  vostrel::DeviceList list;
+  vostrel::AnswerOrigins origins;
+  for (auto _ : state) {
+    list.clear();
+    origins.clear();
+    for (const Answer &answer : batch) {
+      if (auto record = vostrel::parseAnnouncement(answer.text, answer.sender)) {
+        const vostrel::DeviceList::MergeResult merged = list.merge(std::move(*record));
+        if (merged.change == vostrel::DeviceList::Change::Dropped) {
+          continue;
+        }
+        const std::string &ip = list.at(merged.row).ipAddress;
+        benchmark::DoNotOptimize(merged.change == vostrel::DeviceList::Change::Appended
+                                     ? origins.appended(merged.row, ip, 1)
+                                     : origins.replaced(merged.row, ip, 1));
+      }
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 void literal(benchmark::State &state) {
   const auto &batch = answers(static_cast<std::size_t>(state.range(0)));
   std::vector<DeviceRecord> devices;
@@ -194,6 +219,9 @@ void printRatio(const char *label, std::optional<double> numerator,
 int main(int argc, char **argv) {
   for (const long devices : {100L, 10'000L, 100'000L}) {
     benchmark::RegisterBenchmark("parse_merge/ours", ours)->Arg(devices)->Repetitions(3);
+    benchmark::RegisterBenchmark("parse_merge/with_origins", withOrigins)
+        ->Arg(devices)
+        ->Repetitions(3);
   }
   // At 100,000 devices the linear search makes the literal version quadratic (tens of seconds
   // for each pass), so it is measured at the two smaller sizes only.
@@ -213,5 +241,7 @@ int main(int argc, char **argv) {
              reporter.perAnswer("parse_merge/ours/10000"));
   printRatio("per_answer_growth_100_to_100k", reporter.perAnswer("parse_merge/ours/100000"),
              reporter.perAnswer("parse_merge/ours/100"));
+  printRatio("origins_cost_ratio_100k", reporter.perAnswer("parse_merge/with_origins/100000"),
+             reporter.perAnswer("parse_merge/ours/100000"));
   return 0;
 }

@@ -1,5 +1,4 @@
 // The program's own start-up (the very function src/main.cpp runs) with a first-frame report.
-#include "app/application_shell.hpp"
 #include "app/discoverer_application.hpp"
 #include "app/startup.hpp"
 #include "first_frame_report.hpp"
@@ -24,7 +23,7 @@ int main(int argc, char **argv) {
   std::unique_ptr<vostrel::bench::FirstFrameReport> report;
   return vostrel::runDiscoverer([&](vostrel::Discoverer &discoverer) {
     const double windowShown = vostrel::bench::millisSinceLaunch();
-    auto *table = discoverer.shell->page().findChild<QTableView *>(QStringLiteral("deviceTable"));
+    auto *table = discoverer.window->findChild<QTableView *>(QStringLiteral("deviceTable"));
     if (table == nullptr) {
       std::fputs("vostrel-startup-app: the device table is missing\n", stderr);
       std::exit(1);

@@ -20,13 +20,13 @@ QIcon ApplicationShell::windowIcon() {
   return icon;
 }
 
-ApplicationShell::ApplicationShell(QMainWindow &window, SocketLayer &sockets, UrlOpener &opener)
-    : page_(new DiscoverPage(sockets, opener)) {
+ApplicationShell::ApplicationShell(QMainWindow &window, SocketLayer &sockets, UrlOpener &opener) {
   QGuiApplication::setApplicationDisplayName(title());
   QGuiApplication::setDesktopFileName(QStringLiteral(VOSTREL_APP_ID));
   QGuiApplication::setWindowIcon(windowIcon());
   window.setWindowTitle(title());
-  window.setCentralWidget(page_);
+  // The window owns the page from here on.
+  window.setCentralWidget(new DiscoverPage(sockets, opener));
 }
 
 } // namespace vostrel

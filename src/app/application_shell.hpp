@@ -7,7 +7,6 @@ class QMainWindow;
 
 namespace vostrel {
 
-class DiscoverPage;
 class SocketLayer;
 class UrlOpener;
 
@@ -20,11 +19,6 @@ public:
   static QIcon windowIcon();
 
   ApplicationShell(QMainWindow &window, SocketLayer &sockets, UrlOpener &opener);
-
-  [[nodiscard]] DiscoverPage &page() const { return *page_; }
-
-private:
-  DiscoverPage *page_;
 };
 
 } // namespace vostrel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "discovery/interface_description.hpp"
 #include "discovery/interfaces.hpp"
 
 #include <QByteArray>
@@ -109,6 +110,10 @@ public:
   [[nodiscard]] virtual std::vector<BroadcastLink> broadcastLinks() const {
     return eligibleBroadcastLinks();
   }
+
+  // The local interface with this index (a datagram's interfaceIndex) as the system holds it
+  // now: its name and IPv4 networks; nothing when there is none.
+  [[nodiscard]] virtual std::optional<InterfaceDescription> describeInterface(int index) const;
 };
 
 } // namespace vostrel

@@ -29,7 +29,8 @@ void printUnicodeLine(const QString &text) {
 } // namespace
 
 DiscoverPageState::DiscoverPageState(SocketLayer &layer, QObject *parent, DeviceList::Limits limits)
-    : QObject(parent), layer_(layer), devices_(limits), portInput_(QStringLiteral("30303")) {
+    : QObject(parent), layer_(layer), devices_(limits), origins_(layer),
+      portInput_(QStringLiteral("30303")) {
   // Started without waiting: a refused first bind is reported and still leaves a usable page.
   guarded([this] { setupSocket(); });
 }
@@ -158,6 +159,7 @@ void DiscoverPageState::changePort() {
 
 void DiscoverPageState::resendDiscoveryMessage() {
   devices_.clear();
+  origins_.clear();
   Q_EMIT devicesCleared();
   if (!bindInProgress_ && socket() == nullptr && lostPort_.has_value()) {
     // The cable is back, or soon will be: bind the lost socket's port again (never the field's
@@ -215,10 +217,11 @@ void DiscoverPageState::handleSocketEvent(SocketEvent event) {
   line += " from ";
   line.append(senderLatin1.constData(), static_cast<std::size_t>(senderLatin1.size()));
   printLatin1Line(line);
-  parseAndAddOrUpdateDevice(text, sender);
+  parseAndAddOrUpdateDevice(text, sender, datagram->interfaceIndex);
 }
 
-void DiscoverPageState::parseAndAddOrUpdateDevice(std::string_view text, const QString &sender) {
+void DiscoverPageState::parseAndAddOrUpdateDevice(std::string_view text, const QString &sender,
+                                                  int interfaceIndex) {
   const QByteArray senderLatin1 = sender.toLatin1();
   std::optional<DeviceRecord> record =
       parseAnnouncement(text, std::string_view(senderLatin1.constData(),
@@ -227,6 +230,8 @@ void DiscoverPageState::parseAndAddOrUpdateDevice(std::string_view text, const Q
     return;
   }
   const DeviceList::MergeResult result = devices_.merge(std::move(*record));
+  // Before the row is announced, so that views read its origin with it.
+  const AnswerOrigins::Touched touched = origins_.merged(devices_, result, interfaceIndex);
   switch (result.change) {
   case DeviceList::Change::Appended:
     Q_EMIT deviceAppended(static_cast<int>(result.row));
@@ -243,6 +248,9 @@ void DiscoverPageState::parseAndAddOrUpdateDevice(std::string_view text, const Q
                       "dropped until the next refresh");
     }
     break;
+  }
+  for (std::size_t i = 0; i < touched.count; ++i) {
+    Q_EMIT deviceOriginChanged(static_cast<int>(touched.rows.at(i)));
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/device_list.hpp"
 #include "discovery/datagram_socket.hpp"
+#include "discovery/device_origins.hpp"
 
 #include <QObject>
 #include <QString>
@@ -26,6 +27,8 @@ public:
   ~DiscoverPageState() override;
 
   [[nodiscard]] const DeviceList &devices() const noexcept { return devices_; }
+  // Where each listed device answered from, row by row beside devices().
+  [[nodiscard]] const DeviceOrigins &origins() const noexcept { return origins_; }
   [[nodiscard]] const QString &portInput() const noexcept { return portInput_; }
   [[nodiscard]] bool uploadWebpages() const noexcept { return uploadWebpages_; }
   // The open socket, or nullptr: before the first bind, while binding, after a failure or close.
@@ -47,13 +50,17 @@ public:
   // bind in progress has ended). When the socket layer closed the last socket after an error,
   // first binds that socket's port again.
   void resendDiscoveryMessage();
-  // Parses one announcement (network text, one char per byte) and merges it into the list.
-  void parseAndAddOrUpdateDevice(std::string_view text, const QString &sender);
+  // Parses one announcement (network text, one char per byte) and merges it into the list;
+  // `interfaceIndex` is the interface it arrived on (0 when unknown).
+  void parseAndAddOrUpdateDevice(std::string_view text, const QString &sender,
+                                 int interfaceIndex = 0);
 
 Q_SIGNALS:
   void devicesCleared();
   void deviceAppended(int row);
   void deviceReplaced(int row);
+  // A merge of another row changed this row's origin marks.
+  void deviceOriginChanged(int row);
   void uploadWebpagesChanged(bool value);
 
 private:
@@ -70,6 +77,7 @@ private:
 
   SocketLayer &layer_;
   DeviceList devices_;
+  DeviceOrigins origins_;
   QString portInput_;
   std::unique_ptr<DatagramSocket> socket_;
   // The port asked for in the bind of `socket_`.

@@ -3,11 +3,17 @@
 #include "discovery/discover_page_state.hpp"
 #include "discovery/unhandled_error.hpp"
 
+#include <QApplication>
+#include <QIcon>
+#include <QStyle>
+#include <QTextDocument>
+
 namespace vostrel {
 
 namespace {
 
 constexpr int kColumns = static_cast<int>(DeviceRecord::kKeys.size());
+constexpr int kIpColumn = 0;
 
 QString fromLatin1(std::string_view bytes) {
   return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
@@ -22,6 +28,8 @@ DeviceTableModel::DeviceTableModel(const DiscoverPageState &state, QObject *pare
   connect(&state, &DiscoverPageState::deviceReplaced, this,
           [this](int row) { guarded([&] { replace(row); }); });
   connect(&state, &DiscoverPageState::devicesCleared, this, [this] { guarded([&] { clear(); }); });
+  connect(&state, &DiscoverPageState::deviceOriginChanged, this,
+          [this](int row) { guarded([&] { originChanged(row); }); });
 }
 
 int DeviceTableModel::rowCount(const QModelIndex &parent) const {
@@ -45,12 +53,47 @@ QVariant DeviceTableModel::data(const QModelIndex &index, int role) const {
   if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
     return {};
   }
+  if (index.column() == kIpColumn) {
+    if (QVariant origin = originData(index.row(), role); origin.isValid()) {
+      return origin;
+    }
+  }
   switch (role) {
   case Qt::DisplayRole:
   case Qt::AccessibleTextRole:
     return text(index.row(), index.column());
   case Qt::TextAlignmentRole:
     return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+  default:
+    return {};
+  }
+}
+
+QVariant DeviceTableModel::originData(int row, int role) const {
+  const DeviceOrigins &origins = state_.origins();
+  const auto at = static_cast<std::size_t>(row);
+  switch (role) {
+  case Qt::ToolTipRole:
+  case Qt::AccessibleDescriptionRole: {
+    // The same sentences for the eye and for screen readers, which read a cell's description.
+    QString description = origins.description(state_.devices(), at);
+    if (description.isEmpty()) {
+      return {};
+    }
+    if (role == Qt::ToolTipRole && Qt::mightBeRichText(description)) {
+      // A tooltip would render device text that looks like markup; it is shown as written.
+      return QStringLiteral("<p style='white-space:pre'>%1</p>").arg(description.toHtmlEscaped());
+    }
+    return description;
+  }
+  case Qt::DecorationRole:
+    if (!origins.marked(at)) {
+      return {};
+    }
+    if (warningMark_.isNull()) {
+      warningMark_ = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    }
+    return warningMark_;
   default:
     return {};
   }
@@ -88,7 +131,16 @@ void DeviceTableModel::replace(int row) {
     return;
   }
   Q_EMIT dataChanged(index(row, 0), index(row, kColumns - 1),
-                     {Qt::DisplayRole, Qt::AccessibleTextRole});
+                     {Qt::DisplayRole, Qt::AccessibleTextRole, Qt::DecorationRole, Qt::ToolTipRole,
+                      Qt::AccessibleDescriptionRole});
+}
+
+void DeviceTableModel::originChanged(int row) {
+  if (row < 0 || row >= rows_) {
+    return;
+  }
+  Q_EMIT dataChanged(index(row, kIpColumn), index(row, kIpColumn),
+                     {Qt::DecorationRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
 }
 
 void DeviceTableModel::clear() {

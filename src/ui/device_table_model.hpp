@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QIcon>
 
 namespace vostrel {
 
@@ -28,10 +29,15 @@ private:
   void append(int row);
   void replace(int row);
   void clear();
+  // The IP cell's origin: where the device answered and its warning mark, if any.
+  [[nodiscard]] QVariant originData(int row, int role) const;
+  void originChanged(int row);
 
   const DiscoverPageState &state_;
   // The rows announced to views so far; the list itself changes before its signal arrives.
   int rows_ = 0;
+  // Made on first use, once the application's style is set.
+  mutable QIcon warningMark_;
 };
 
 } // namespace vostrel

@@ -5,6 +5,7 @@
 #include "ui/theme.hpp"
 
 #include <QHeaderView>
+#include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -18,6 +19,7 @@ namespace vostrel {
 namespace {
 
 const QColor kHoverTint(0xF5, 0xF5, 0xF5);
+constexpr int kMarkSize = 12;
 
 // Slim, quiet scroll bars that suit the flat table better than the platform's raised ones.
 const QString kScrollBarStyle = QStringLiteral(
@@ -43,6 +45,14 @@ public:
     painter->fillRect(box, index.row() == view_->hoveredRow() ? kHoverTint : theme::kPage);
     painter->setPen(theme::kDivider);
     painter->drawLine(box.bottomLeft(), box.bottomRight());
+    const QVariant mark = index.data(Qt::DecorationRole);
+    if (mark.canConvert<QIcon>()) {
+      // The warning mark sits in the cell's left padding, so it never moves the text.
+      const int side = kMarkSize;
+      mark.value<QIcon>().paint(painter,
+                                QRect(box.left() + (DeviceTableView::kCellPadding - side) / 2,
+                                      box.center().y() - side / 2, side, side));
+    }
     painter->setPen(theme::kText);
     painter->setFont(option.font);
     const QString text = index.data(Qt::DisplayRole).toString();

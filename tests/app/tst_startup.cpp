@@ -92,7 +92,7 @@ private Q_SLOTS:
       QCOMPARE(QGuiApplication::applicationDisplayName(),
                QStringLiteral("Vostrel Network Discoverer"));
       QVERIFY(discoverer.window->isVisible());
-      QCOMPARE(discoverer.window->centralWidget(), &discoverer.shell->page());
+      QVERIFY(qobject_cast<vostrel::DiscoverPage *>(discoverer.window->centralWidget()));
     }
     // The window going away disposes of the page, and with it the socket.
     QCOMPARE(console.lines.last(), QStringLiteral("Socket closed."));

@@ -352,9 +352,7 @@ private Q_SLOTS:
 
     QTRY_COMPARE(console.lines.size(), 3);
     QCOMPARE(console.lines,
-             (QStringList{sentLine(0, 30303),
-                          QStringLiteral("An error occurred: Network is unreachable"),
-                          QStringLiteral("Socket closed.")}));
+             vostrel::test::sendFailureLines(QStringLiteral("Network is unreachable")));
     QVERIFY(state.socket() == nullptr);
   }
 

@@ -194,9 +194,7 @@ private Q_SLOTS:
     state.resendDiscoveryMessage();
     QTRY_COMPARE(console.lines.size(), 3);
     QCOMPARE(console.lines,
-             (QStringList{QStringLiteral("Sent 0 bytes to 255.255.255.255:30303"),
-                          QStringLiteral("An error occurred: Operation not permitted"),
-                          QStringLiteral("Socket closed.")}));
+             vostrel::test::sendFailureLines(QStringLiteral("Operation not permitted")));
     QVERIFY(state.socket() == nullptr);
 
     removeDropRules();
@@ -224,9 +222,7 @@ private Q_SLOTS:
     state.resendDiscoveryMessage();
     QTRY_COMPARE(console.lines.size(), 3);
     QCOMPARE(console.lines,
-             (QStringList{QStringLiteral("Sent 0 bytes to 255.255.255.255:30303"),
-                          QStringLiteral("An error occurred: Network is unreachable"),
-                          QStringLiteral("Socket closed.")}));
+             vostrel::test::sendFailureLines(QStringLiteral("Network is unreachable")));
   }
 };
 

@@ -32,6 +32,18 @@ void submit(DiscoverPageState &state, const QString &text) {
   state.resendDiscoveryMessage();
 }
 
+// The layer binds synchronously: the socket, or nullptr with the reason on the test's log.
+std::unique_ptr<vostrel::DatagramSocket> bindNow(UdpSocketLayer &layer, std::int64_t port) {
+  std::unique_ptr<vostrel::DatagramSocket> bound;
+  layer.bind(port, [&](std::unique_ptr<vostrel::DatagramSocket> socket, const QString &error) {
+    if (!socket) {
+      qWarning("%s", qPrintable(error));
+    }
+    bound = std::move(socket);
+  });
+  return bound;
+}
+
 bool runIp(const QStringList &arguments) {
   return QProcess::execute(QStringLiteral("ip"), arguments) == 0;
 }
@@ -48,11 +60,7 @@ private Q_SLOTS:
 
   void shouldBindWithTheAgreedOptions() {
     UdpSocketLayer layer;
-    std::unique_ptr<vostrel::DatagramSocket> bound;
-    layer.bind(30310, [&](std::unique_ptr<vostrel::DatagramSocket> socket, const QString &error) {
-      QVERIFY2(socket, qPrintable(error));
-      bound = std::move(socket);
-    });
+    std::unique_ptr<vostrel::DatagramSocket> bound = bindNow(layer, 30310);
     QVERIFY(bound);
     auto &socket = static_cast<UdpSocket &>(*bound);
     QCOMPARE(socket.localPort(), 30310);
@@ -186,9 +194,7 @@ private Q_SLOTS:
     QTRY_COMPARE(console.lines.size(), 3);
     // The system's own reason, not Qt's "Unable to send a message".
     QCOMPARE(console.lines,
-             (QStringList{QStringLiteral("Sent 0 bytes to 255.255.255.255:30303"),
-                          QStringLiteral("An error occurred: Network is unreachable"),
-                          QStringLiteral("Socket closed.")}));
+             vostrel::test::sendFailureLines(QStringLiteral("Network is unreachable")));
     // Still broken: the rebind works, the send fails again.
     state.resendDiscoveryMessage();
     QCOMPARE(console.lines.at(3), QStringLiteral("Socket bound to port 30303"));
@@ -241,10 +247,7 @@ private Q_SLOTS:
 
   void shouldTellTheInterfaceADatagramArrivedOn() {
     UdpSocketLayer layer;
-    std::unique_ptr<vostrel::DatagramSocket> bound;
-    layer.bind(30340, [&](std::unique_ptr<vostrel::DatagramSocket> socket, const QString &) {
-      bound = std::move(socket);
-    });
+    std::unique_ptr<vostrel::DatagramSocket> bound = bindNow(layer, 30340);
     QVERIFY(bound);
     // The simulators answer the request to the port it came from.
     QCOMPARE(bound->send(QByteArray(vostrel::kDiscoveryRequest.data(), 28),

@@ -12,7 +12,7 @@ import tempfile
 from e2e_support import fail, run_checks, wait_until
 
 NETNS_RUN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "netns-run")
-RECORD = 'printf "%s\\n" "$NETNS_APP" "$NETNS_DEV" "$SIM_LOG_DIR" > "$1"'
+RECORD = 'printf "%s\\n" "$NETNS_APP" "$NETNS_DEV" "$SIM_LOG_DIR" "${NETNS_DEV1:-}" > "$1"'
 
 
 def namespaces():
@@ -23,12 +23,12 @@ def namespaces():
 
 def recorded(path):
     with open(path, encoding="utf-8") as record:
-        app, dev, log_dir = record.read().split("\n")[:3]
-    return app, dev, log_dir
+        app, dev, log_dir, link = record.read().split("\n")[:4]
+    return app, dev, log_dir, link
 
 
-def assert_removed(app, dev, log_dir):
-    left = namespaces() & {app, dev}
+def assert_removed(app, dev, log_dir, link=""):
+    left = namespaces() & ({app, dev, link} - {""})
     if left:
         fail(f"namespaces left behind: {sorted(left)}")
     if os.path.exists(log_dir):
@@ -36,16 +36,20 @@ def assert_removed(app, dev, log_dir):
 
 
 def check_status_and_teardown():
-    """A failing command's status comes back and nothing stays behind."""
+    """A failing command's status comes back and nothing stays behind, extra links included."""
     with tempfile.TemporaryDirectory() as scratch:
         record = os.path.join(scratch, "names")
         result = subprocess.run(
-            [NETNS_RUN, "--sim", "--count 2", "--", "sh", "-c", RECORD + "; exit 3", "sh", record],
+            [NETNS_RUN, "--sim", "--count 2", "--link", "192.168.214.1/24", "--sim-on", "1",
+             "--count 1", "--", "sh", "-c", RECORD + "; exit 3", "sh", record],
             capture_output=True, text=True, timeout=60)
         if result.returncode != 3:
             fail(f"exit status {result.returncode}, expected the command's 3; "
                  f"stderr: {result.stderr}")
-        assert_removed(*recorded(record))
+        app, dev, log_dir, link = recorded(record)
+        if not link:
+            fail("--link 1 exported no NETNS_DEV1")
+        assert_removed(app, dev, log_dir, link)
 
 
 def check_terminated():
@@ -58,7 +62,7 @@ def check_terminated():
         try:
             wait_until(lambda: os.path.exists(record) and os.path.getsize(record) > 0, 30,
                        "the command to start")
-            app, dev, log_dir = recorded(record)
+            app, dev, log_dir, _ = recorded(record)
             wait_until(lambda: {app, dev} <= namespaces(), 5, "the namespaces")
             harness.send_signal(signal.SIGTERM)
             status = harness.wait(30)

@@ -21,6 +21,7 @@ constexpr const char *kUsage =
     "  rows   [--small N] [--large N] [--batch N] [--repeats-small N] [--repeats-large N]\n"
     "         [--scroll-steps N]\n"
     "  flood  --flooder PATH [--count N] [--seed N] [--big-every N] [--rate N] [--timeout-s S]\n"
+    "         [--grow N] [--grow-info-bytes B]\n"
     "         runs PATH in $NETNS_DEV against $APP_ADDR\n"
     "The app's console goes to standard output as the program writes it; figures go to FILE.\n";
 

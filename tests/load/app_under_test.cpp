@@ -1,6 +1,5 @@
 #include "app_under_test.hpp"
 
-#include "app/application_shell.hpp"
 #include "discovery/discover_page_state.hpp"
 #include "discovery/udp_socket.hpp"
 #include "ui/discover_page.hpp"
@@ -22,7 +21,7 @@ constexpr std::chrono::milliseconds kProbeInterval{2};
 
 AppUnderTest::AppUnderTest(SocketLayer &sockets, UrlOpener &opener)
     : discoverer_(startDiscoverer(getScreenResolution, sockets, opener)) {
-  table_ = discoverer_.shell->page().findChild<QTableView *>(QStringLiteral("deviceTable"));
+  table_ = page().findChild<QTableView *>(QStringLiteral("deviceTable"));
   if (table_ == nullptr) {
     throw std::runtime_error("the page has no deviceTable");
   }
@@ -43,7 +42,7 @@ AppUnderTest::~AppUnderTest() {
 }
 
 DiscoverPage &AppUnderTest::page() const {
-  return discoverer_.shell->page();
+  return *qobject_cast<DiscoverPage *>(discoverer_.window->centralWidget());
 }
 
 DiscoverPageState &AppUnderTest::state() const {

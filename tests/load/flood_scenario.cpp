@@ -50,6 +50,12 @@ int runFlood(AppUnderTest &app, const Options &options, Report &report) {
        QStringLiteral("--seed"), QString::number(options.integer("seed", 1)),
        QStringLiteral("--big-every"), QString::number(options.integer("big-every", 2'000)),
        QStringLiteral("--rate"), QString::number(options.integer("rate", 0))});
+  if (const std::int64_t grow = options.integer("grow", 0); grow > 0) {
+    process.setArguments(process.arguments()
+                         << QStringLiteral("--grow") << QString::number(grow)
+                         << QStringLiteral("--grow-info-bytes")
+                         << QString::number(options.integer("grow-info-bytes", 60'000)));
+  }
 
   std::int64_t rssPeakKiB = statusKiB("VmRSS");
   const std::int64_t rssStartKiB = rssPeakKiB;

@@ -10,6 +10,13 @@
 namespace vostrel::test {
 
 // Captures console lines for the life of the object, decoded from UTF-8.
+// The lines of a request that no link took: the single-send failure path, from the send's line
+// to the socket's end.
+inline QStringList sendFailureLines(const QString &reason, qint64 port = 30303) {
+  return {QStringLiteral("Sent 0 bytes to 255.255.255.255:%1").arg(port),
+          QStringLiteral("An error occurred: ") + reason, QStringLiteral("Socket closed.")};
+}
+
 class ConsoleCapture {
 public:
   ConsoleCapture() {

@@ -52,13 +52,14 @@ void FakeSocket::close() {
   Q_EMIT ended();
 }
 
-void FakeSocket::deliver(const QByteArray &payload, const QString &sender) {
-  deliverAll({payload}, sender);
+void FakeSocket::deliver(const QByteArray &payload, const QString &sender, int interfaceIndex) {
+  deliverAll({payload}, sender, interfaceIndex);
 }
 
-void FakeSocket::deliverAll(const std::vector<QByteArray> &payloads, const QString &sender) {
+void FakeSocket::deliverAll(const std::vector<QByteArray> &payloads, const QString &sender,
+                            int interfaceIndex) {
   for (const QByteArray &payload : payloads) {
-    waiting_.push_back({payload, QHostAddress(sender), 30303});
+    waiting_.push_back({payload, QHostAddress(sender), 30303, interfaceIndex});
   }
   pump();
 }
@@ -107,6 +108,15 @@ void FakeSocketLayer::bind(std::int64_t port, BindDone done) {
     }
   }
   finish(std::move(pending), error);
+}
+
+std::optional<InterfaceDescription> FakeSocketLayer::describeInterface(int index) const {
+  ++interfaceQuestions;
+  const auto known = interfaces.find(index);
+  if (known == interfaces.end()) {
+    return std::nullopt;
+  }
+  return known->second;
 }
 
 void FakeSocketLayer::completeBind(const std::optional<QString> &error) {

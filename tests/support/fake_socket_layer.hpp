@@ -39,11 +39,13 @@ public:
   void close() override;
   [[nodiscard]] bool isOpen() const override { return open_; }
 
-  // Queues a datagram and raises read events until every waiting datagram has been read.
-  void deliver(const QByteArray &payload, const QString &sender = QStringLiteral("192.168.1.20"));
+  // Queues a datagram that arrived on interface `interfaceIndex` (0: the system did not say)
+  // and raises read events until every waiting datagram has been read.
+  void deliver(const QByteArray &payload, const QString &sender = QStringLiteral("192.168.1.20"),
+               int interfaceIndex = 0);
   // Queues several datagrams at once, then raises the read events.
   void deliverAll(const std::vector<QByteArray> &payloads,
-                  const QString &sender = QStringLiteral("192.168.1.20"));
+                  const QString &sender = QStringLiteral("192.168.1.20"), int interfaceIndex = 0);
   // Raises one event of any kind, as the system would.
   void raise(SocketEvent event) { Q_EMIT eventRaised(event); }
   // The next send reports 0 bytes; the error, close and end follow on the event loop.
@@ -76,6 +78,8 @@ private:
 class FakeSocketLayer final : public SocketLayer {
 public:
   void bind(std::int64_t port, BindDone done) override;
+  // Answers from `interfaces`, the test's own network cards; counts every question.
+  [[nodiscard]] std::optional<InterfaceDescription> describeInterface(int index) const override;
   [[nodiscard]] std::vector<vostrel::BroadcastLink> broadcastLinks() const override {
     return links;
   }
@@ -93,6 +97,9 @@ public:
   bool refuseBroadcast = false;
   // Every port asked for, refused ones included.
   std::vector<std::int64_t> bindRequests;
+  // The interfaces describeInterface() knows, by index.
+  std::map<int, InterfaceDescription> interfaces;
+  mutable int interfaceQuestions = 0;
   // The machine's eligible interfaces, in sending order; none by default (a single send).
   std::vector<vostrel::BroadcastLink> links;
   // Ports that another program holds, so that new sockets on them say so.

@@ -56,60 +56,49 @@ private Q_SLOTS:
 
   void shouldRefuseTextThatIsNotAUri_data() {
     QTest::addColumn<QString>("ipAddress");
-    QTest::addColumn<QString>("message");
+    // Empty where the parser gives the reason in its own words.
+    QTest::addColumn<QString>("reason");
 
-    QTest::newRow("port that is not a number")
-        << QStringLiteral("10.0.0.7:abc")
-        << QStringLiteral("Invalid URI http://10.0.0.7:abc (Invalid port or port number out of "
-                          "range)");
-    QTest::newRow("port above 65535") << QStringLiteral("10.0.0.7:99999")
-                                      << QStringLiteral("Invalid URI http://10.0.0.7:99999 "
-                                                        "(Invalid port or port number out of "
-                                                        "range)");
-    QTest::newRow("space inside the host")
-        << QStringLiteral("10.0 .0.7")
-        << QStringLiteral("Invalid URI http://10.0 .0.7 (Invalid hostname (contains invalid "
-                          "characters))");
+    QTest::newRow("port that is not a number") << QStringLiteral("10.0.0.7:abc") << QString();
+    QTest::newRow("port above 65535") << QStringLiteral("10.0.0.7:99999") << QString();
+    QTest::newRow("space inside the host") << QStringLiteral("10.0 .0.7") << QString();
     // Texts that parse, but whose URL would not open the page of the host the table shows.
     QTest::newRow("port text with @ makes the shown address a user name")
-        << QStringLiteral("10.231.0.2:@evil.example")
-        << QStringLiteral("Invalid URI http://10.231.0.2:@evil.example (Unexpected user info)");
+        << QStringLiteral("10.231.0.2:@evil.example") << QStringLiteral("Unexpected user info");
     QTest::newRow("empty user info before the host")
-        << QStringLiteral("@10.0.0.7")
-        << QStringLiteral("Invalid URI http://@10.0.0.7 (Unexpected user info)");
+        << QStringLiteral("@10.0.0.7") << QStringLiteral("Unexpected user info");
     QTest::newRow("fragment would swallow the upload path")
-        << QStringLiteral("1.2.3.4#")
-        << QStringLiteral("Invalid URI http://1.2.3.4# (Unexpected "
-                          "fragment)");
+        << QStringLiteral("1.2.3.4#") << QStringLiteral("Unexpected fragment");
     QTest::newRow("query would swallow the upload path")
-        << QStringLiteral("1.2.3.4?x")
-        << QStringLiteral("Invalid URI http://1.2.3.4?x (Unexpected "
-                          "query)");
-    QTest::newRow("empty address leaves no host")
-        << QString() << QStringLiteral("Invalid URI http:// (Empty host)");
+        << QStringLiteral("1.2.3.4?x") << QStringLiteral("Unexpected query");
+    QTest::newRow("empty address leaves no host") << QString() << QStringLiteral("Empty host");
     QTest::newRow("path of the device's choosing")
-        << QStringLiteral("10.0.0.7/x/..")
-        << QStringLiteral("Invalid URI http://10.0.0.7/x/.. (Unexpected path)");
+        << QStringLiteral("10.0.0.7/x/..") << QStringLiteral("Unexpected path");
     QTest::newRow("non-ASCII path")
-        << QStringLiteral("10.0.0.7/caf\u00E9")
-        << QStringLiteral("Invalid URI http://10.0.0.7/caf\u00E9 (Unexpected path)");
+        << QStringLiteral("10.0.0.7/caf\u00E9") << QStringLiteral("Unexpected path");
   }
 
   void shouldRefuseTextThatIsNotAUri() {
     QFETCH(QString, ipAddress);
-    QFETCH(QString, message);
+    QFETCH(QString, reason);
 
     for (const bool uploadPage : {false, true}) {
+      const QString text = QStringLiteral("http://") + ipAddress +
+                           (uploadPage ? QStringLiteral("/mpfsupload") : QString());
       try {
         (void)deviceUrl(ipAddress, uploadPage);
         QFAIL("no error for a text that is not a URI");
       } catch (const UrlParseError &error) {
-        const QString text = QStringLiteral("http://") + ipAddress;
-        const QString expected =
-            uploadPage
-                ? QString(message).replace(text + u' ', text + QStringLiteral("/mpfsupload "))
-                : message;
-        QCOMPARE(QString::fromUtf8(error.what()), expected);
+        const QString message = QString::fromUtf8(error.what());
+        const QString opening = QStringLiteral("Invalid URI ") + text + QStringLiteral(" (");
+        QVERIFY2(message.startsWith(opening) && message.endsWith(u')'), qPrintable(message));
+        const QString given = message.mid(opening.size()).chopped(1);
+        if (reason.isEmpty()) {
+          // The parser's reason, without its own echo of the text.
+          QVERIFY2(!given.isEmpty() && !given.contains(text), qPrintable(message));
+        } else {
+          QCOMPARE(given, reason);
+        }
       }
     }
   }

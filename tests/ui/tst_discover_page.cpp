@@ -412,12 +412,12 @@ private Q_SLOTS:
     QTest::addColumn<QByteArray>("rest");
     QTest::addColumn<bool>("ticked");
     QTest::addColumn<QString>("shown");
+    // The report, or its opening where the parser gives the reason in its own words.
     QTest::addColumn<QString>("report");
 
     QTest::newRow("port that is not a number")
         << QByteArray("ip:10.231.0.2 Port:abc") << false << QStringLiteral("10.231.0.2:abc")
-        << QStringLiteral("Unhandled error: Invalid URI http://10.231.0.2:abc (Invalid port or "
-                          "port number out of range)");
+        << QStringLiteral("Unhandled error: Invalid URI http://10.231.0.2:abc (");
     QTest::newRow("port without ip: would send the click to another host")
         << QByteArray("Port:@evil.example") << false << QStringLiteral("10.231.0.2:@evil.example")
         << QStringLiteral(
@@ -449,7 +449,7 @@ private Q_SLOTS:
 
     p.clickRow(0, 1);
 
-    QCOMPARE(p.console.count(report), 1);
+    QVERIFY2(p.console.anyStartsWith(report), qPrintable(p.console.lines.join(u'\n')));
     QVERIFY(p.opener.asked.isEmpty());
     QVERIFY(p.refresh->isEnabled());
   }
@@ -480,7 +480,8 @@ private Q_SLOTS:
     QSignalSpy reset(&p.model(), &QAbstractItemModel::modelReset);
 
     p.deliver(announcement("dev-1", "02:1A:2B:00:00:01", "first"));
-    p.deliver(announcement("dev-2", "02:1A:2B:00:00:02", "second"));
+    // At an address of its own: two rows at one address would mark each other as well.
+    p.deliver(announcement("dev-2", "02:1A:2B:00:00:02", "second"), QStringLiteral("192.168.1.30"));
     p.deliver(announcement("dev-1b", "02:1A:2B:00:00:01", "again"), QStringLiteral("192.168.1.21"));
 
     QCOMPARE(inserted.count(), 2);

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/answer_origins.hpp"
+#include "core/device_list.hpp"
+#include "discovery/interface_description.hpp"
+
+#include <QString>
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+namespace vostrel {
+
+class SocketLayer;
+
+// Where each listed device answered from, kept beside the page's device list and changed with
+// it: the interface of its latest answer, whether its address lies outside that interface's
+// networks, and the conflicts of shared addresses. An interface is looked up once, at its first
+// answer after the list was emptied, and kept for every row that answers on it.
+class DeviceOrigins {
+public:
+  // Interfaces kept at most; answers on any further one are listed without their interface.
+  static constexpr std::size_t kMaxInterfaces = 1024;
+  // Device texts quoted in a description are cut to this many characters.
+  static constexpr qsizetype kMaxQuotedCharacters = 64;
+
+  explicit DeviceOrigins(const SocketLayer &layer) : layer_(layer) {}
+
+  // Follows one merge of the list into `devices` of an answer that arrived on `interfaceIndex`
+  // (0 when unknown). Returns the other rows whose marks changed.
+  AnswerOrigins::Touched merged(const DeviceList &devices, const DeviceList::MergeResult &result,
+                                int interfaceIndex);
+  // Follows the list being emptied; interfaces are looked up afresh afterwards.
+  void clear() noexcept;
+
+  // The interface that the row's latest answer arrived on, or nullptr when it is not known.
+  [[nodiscard]] const InterfaceDescription *interfaceOf(std::size_t row) const;
+  // Whether the row's IPv4 address lies outside every network of that interface.
+  [[nodiscard]] bool outsideItsNetworks(std::size_t row) const;
+  // Whether the row carries a warning: outside its networks, or an address or MAC it shares.
+  [[nodiscard]] bool marked(std::size_t row) const;
+  // Where the row answered and what each of its marks means, one sentence a line; empty when
+  // nothing is known.
+  [[nodiscard]] QString description(const DeviceList &devices, std::size_t row) const;
+
+private:
+  struct KnownInterface {
+    int index;
+    std::optional<InterfaceDescription> description;
+  };
+
+  [[nodiscard]] std::uint16_t slotOf(int interfaceIndex);
+
+  const SocketLayer &layer_;
+  std::vector<KnownInterface> interfaces_;
+  AnswerOrigins rows_;
+};
+
+} // namespace vostrel

@@ -1,0 +1,34 @@
+#include "discovery/interface_description.hpp"
+
+#include "discovery/datagram_socket.hpp"
+
+#include <QNetworkAddressEntry>
+#include <QNetworkInterface>
+
+namespace vostrel {
+
+std::optional<InterfaceDescription> describeSystemInterface(int index) {
+  if (index <= 0) {
+    return std::nullopt;
+  }
+  const QNetworkInterface found = QNetworkInterface::interfaceFromIndex(index);
+  if (!found.isValid()) {
+    return std::nullopt;
+  }
+  InterfaceDescription description;
+  // The name people see in the system's own settings (on Linux the same as the kernel's).
+  description.name = found.humanReadableName();
+  for (const QNetworkAddressEntry &entry : found.addressEntries()) {
+    const QHostAddress &ip = entry.ip();
+    if (ip.protocol() == QAbstractSocket::IPv4Protocol) {
+      description.networks.push_back({ip.toIPv4Address(), entry.prefixLength()});
+    }
+  }
+  return description;
+}
+
+std::optional<InterfaceDescription> SocketLayer::describeInterface(int index) const {
+  return describeSystemInterface(index);
+}
+
+} // namespace vostrel
