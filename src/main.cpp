@@ -1,13 +1,20 @@
 #include "app/discoverer_application.hpp"
+#include "app/display_guard.hpp"
 #include "app/startup.hpp"
-#include "discovery/termination_signals.hpp"
 #include "core/console_output.hpp"
+#include "discovery/termination_signals.hpp"
+
+#include <memory>
 
 int main(int argc, char **argv) {
   vostrel::ignoreBrokenPipes();
   int status = 0;
   {
-    vostrel::DiscovererApplication application(argc, argv);
+    std::unique_ptr<vostrel::DiscovererApplication> application;
+    {
+      const vostrel::DisplayGuard noDisplayIsNotACrash("vostrel-discoverer");
+      application = std::make_unique<vostrel::DiscovererApplication>(argc, argv);
+    }
     status = vostrel::runDiscoverer();
   }
   // "Socket closed." and the lines before it still reach a reader that reads; a reader that

@@ -10,7 +10,11 @@ VOSTREL_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-d
 # What the app reads at run time: the IEEE lists that name each device's manufacturer.
 VOSTREL_RUN_PACKAGES=(ieee-data)
 VOSTREL_TEST_PACKAGES=(libgtest-dev python3 iproute2 xvfb xdotool x11-utils imagemagick
-  xdg-utils procps clang-format nftables)
+  xdg-utils procps clang-format nftables desktop-file-utils appstream groff-base)
+# scripts/package: dpkg-shlibdeps (dpkg-dev) and file for CPack, lintian for the result;
+# scripts/check-package: debootstrap for the fresh Debian 12.
+VOSTREL_PACKAGE_PACKAGES=(dpkg-dev file lintian)
+VOSTREL_CHECK_PACKAGE_PACKAGES=(debootstrap iproute2)
 # The sanitizer pass uses g++'s own runtimes; fuzzing needs clang's libFuzzer.
 VOSTREL_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 VOSTREL_BENCH_PACKAGES=(libbenchmark-dev ieee-data)

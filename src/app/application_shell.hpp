@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QString>
 
 class QMainWindow;
@@ -9,11 +10,13 @@ namespace vostrel {
 class SocketLayer;
 class UrlOpener;
 
-// The application shell: gives the application its title and makes the discovery page the
-// window's one page. It is created only once the window has its final size.
+// The application shell: gives the application its title, icon and desktop entry, and makes the
+// discovery page the window's one page. It is created only once the window has its final size.
 class ApplicationShell {
 public:
   static QString title();
+  // The logo at the sizes that title bars and task bars ask for.
+  static QIcon windowIcon();
 
   ApplicationShell(QMainWindow &window, SocketLayer &sockets, UrlOpener &opener);
 };

@@ -6,6 +6,8 @@
 #include "ui/url_opener.hpp"
 
 #include <QApplication>
+#include <QFile>
+#include <QIcon>
 #include <QMainWindow>
 #include <QTest>
 
@@ -108,6 +110,26 @@ private Q_SLOTS:
     QVERIFY(sockets.bindRequests.empty());
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
     QVERIFY(console.lines.isEmpty());
+  }
+
+  // The desktop matches the window with its installed entry (and so its icon) by this name.
+  void shouldNameAnInstalledDesktopEntryAndShowTheLogoAsItsIcon() {
+    ConsoleCapture console;
+    FakeSocketLayer sockets;
+    NeverOpener opener;
+    const vostrel::Discoverer discoverer = vostrel::startDiscoverer(
+        [] {
+          return ScreenResolution{1920.0, 1080.0};
+        },
+        sockets, opener);
+
+    const QString entry =
+        QStringLiteral(VOSTREL_DATA_DIR "/%1.desktop").arg(QGuiApplication::desktopFileName());
+    QVERIFY2(QFile::exists(entry), qPrintable(entry));
+    const QIcon icon = discoverer.window->windowIcon();
+    for (const int size : {16, 32, 64, 128}) {
+      QCOMPARE(icon.pixmap(size).size(), QSize(size, size));
+    }
   }
 
   void shouldReportTheRealPrimaryScreenAsWholeNumbers() {

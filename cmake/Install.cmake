@@ -1,0 +1,91 @@
+# What `cmake --install` puts where (GNUInstallDirs), in two components:
+#   discoverer  the desktop application: vostrel-discoverer and vostrel-scan, the desktop entry,
+#               AppStream metainfo, icons, manual pages, firewall rules and the Debian documents;
+#   simulator   vostrel-device-sim, a developer's tool, with its manual page.
+# scripts/package turns each component into a .deb (cmake/Package.cmake).
+include(GNUInstallDirs)
+
+# The package of each component (scripts/package makes one .deb of each).
+set(VOSTREL_COMPONENTS discoverer simulator)
+set(VOSTREL_PACKAGES vostrel-discoverer vostrel-device-sim)
+
+if(NOT UNIX OR APPLE)
+  install(TARGETS vostrel-discoverer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+    BUNDLE DESTINATION . COMPONENT discoverer)
+  if(TARGET vostrel-scan)
+    install(TARGETS vostrel-scan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT discoverer)
+  endif()
+  return()
+endif()
+
+# Manual pages and the Debian changelog are installed compressed, as Debian wants them; -n
+# leaves the name and time stamp out, so that the same source gives the same bytes.
+find_program(VOSTREL_GZIP gzip REQUIRED)
+set(compressed)
+function(vostrel_gzip source output_dir)
+  get_filename_component(name ${source} NAME)
+  add_custom_command(OUTPUT ${output_dir}/${name}.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${output_dir}
+    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${output_dir}/${name}
+    COMMAND ${VOSTREL_GZIP} -9nf ${output_dir}/${name}
+    DEPENDS ${source} VERBATIM)
+  set(compressed ${compressed} ${output_dir}/${name}.gz PARENT_SCOPE)
+endfunction()
+
+# vostrel_install_program(TARGET COMPONENT): the program and its manual page man/TARGET.1.
+function(vostrel_install_program target component)
+  set(page ${PROJECT_SOURCE_DIR}/man/${target}.1)
+  if(NOT EXISTS ${page})
+    message(FATAL_ERROR "${page} is missing: every installed program has a manual page")
+  endif()
+  install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ${component})
+  vostrel_gzip(${page} ${PROJECT_BINARY_DIR}/man)
+  install(FILES ${PROJECT_BINARY_DIR}/man/${target}.1.gz
+    DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT ${component})
+  set(compressed ${compressed} PARENT_SCOPE)
+endfunction()
+
+vostrel_install_program(vostrel-discoverer discoverer)
+if(TARGET vostrel-scan)
+  vostrel_install_program(vostrel-scan discoverer)
+endif()
+if(TARGET vostrel-device-sim)
+  vostrel_install_program(vostrel-device-sim simulator)
+endif()
+
+set(data ${PROJECT_SOURCE_DIR}/data)
+install(FILES ${data}/${VOSTREL_APP_ID}.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT discoverer)
+install(FILES ${data}/${VOSTREL_APP_ID}.metainfo.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT discoverer)
+install(FILES ${PROJECT_SOURCE_DIR}/assets/logo.svg
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+  RENAME ${VOSTREL_APP_ID}.svg COMPONENT discoverer)
+foreach(size IN ITEMS 16 22 24 32 48 64 128 256 512)
+  install(FILES ${PROJECT_SOURCE_DIR}/assets/icons/${size}.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+    RENAME ${VOSTREL_APP_ID}.png COMPONENT discoverer)
+endforeach()
+
+# Firewall rules for the devices' answers on UDP 30303. firewalld reads only
+# /usr/lib/firewalld/services and ufw only /etc/ufw/applications.d, so with the prefix /usr (a
+# package) they go exactly there; under any other prefix they land beside it, where they harm
+# nothing and a non-root install does not fail.
+install(FILES ${data}/firewall/vostrel-discoverer.xml
+  DESTINATION lib/firewalld/services COMPONENT discoverer)
+if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+  set(VOSTREL_UFW_DIR /etc/ufw/applications.d)
+else()
+  set(VOSTREL_UFW_DIR ${CMAKE_INSTALL_SYSCONFDIR}/ufw/applications.d)
+endif()
+install(FILES ${data}/firewall/vostrel-discoverer.ufw
+  DESTINATION ${VOSTREL_UFW_DIR} RENAME vostrel-discoverer COMPONENT discoverer)
+
+# Each package carries the copyright and the changelog in Debian's formats.
+vostrel_gzip(${PROJECT_SOURCE_DIR}/packaging/changelog ${PROJECT_BINARY_DIR}/packaging)
+foreach(component package IN ZIP_LISTS VOSTREL_COMPONENTS VOSTREL_PACKAGES)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${PROJECT_BINARY_DIR}/packaging/changelog.gz
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
+endforeach()
+
+add_custom_target(vostrel_compressed_docs ALL DEPENDS ${compressed})

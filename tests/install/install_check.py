@@ -1,0 +1,133 @@
+"""Installs each component into a scratch DESTDIR and holds what lands there against the list
+of files it must hold, no more and no fewer, then checks that the files agree with each other:
+one application id, the version everywhere, icons of the size their folder names, and
+compressed files without a name or time stamp in them."""
+
+import argparse
+import gzip
+import os
+import re
+import struct
+import subprocess
+import sys
+import tempfile
+import xml.etree.ElementTree as ET
+
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256, 512)
+
+
+def expected_files(args, component):
+    prefix = args.prefix.strip("/")
+    ufw = args.ufw_dir.strip("/") if os.path.isabs(args.ufw_dir) else f"{prefix}/{args.ufw_dir}"
+    if component == "simulator":
+        programs, package = ["vostrel-device-sim"], "vostrel-device-sim"
+    else:
+        programs = ["vostrel-discoverer"] + (["vostrel-scan"] if args.with_scan == "1" else [])
+        package = "vostrel-discoverer"
+    files = {f"{prefix}/share/doc/{package}/copyright", f"{prefix}/share/doc/{package}/changelog.gz"}
+    for program in programs:
+        files |= {f"{prefix}/bin/{program}", f"{prefix}/share/man/man1/{program}.1.gz"}
+    if component == "discoverer":
+        share = f"{prefix}/share"
+        files |= {
+            f"{share}/applications/{args.app_id}.desktop",
+            f"{share}/metainfo/{args.app_id}.metainfo.xml",
+            f"{share}/icons/hicolor/scalable/apps/{args.app_id}.svg",
+            f"{prefix}/lib/firewalld/services/vostrel-discoverer.xml",
+            f"{ufw}/vostrel-discoverer",
+        }
+        files |= {f"{share}/icons/hicolor/{n}x{n}/apps/{args.app_id}.png" for n in ICON_SIZES}
+    return files, programs
+
+
+def install(args, component, destdir):
+    env = dict(os.environ, DESTDIR=destdir)
+    subprocess.run([args.cmake, "--install", args.build_dir, "--component", component],
+                   env=env, check=True, stdout=subprocess.DEVNULL)
+    found = set()
+    for root, _, names in os.walk(destdir):
+        for name in names:
+            found.add(os.path.relpath(os.path.join(root, name), destdir))
+    return found
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    assert head[:8] == b"\x89PNG\r\n\x1a\n", f"{path} is not a PNG"
+    return struct.unpack(">II", head[16:24])
+
+
+def check_gzip_is_reproducible(path, problems):
+    with open(path, "rb") as f:
+        head = f.read(10)
+    flags, mtime = head[3], struct.unpack("<I", head[4:8])[0]
+    if flags & 0x08 or mtime != 0:
+        problems.append(f"{path} keeps its file name or time stamp (gzip -n)")
+
+
+def check_agreement(args, root, programs, problems):
+    share = os.path.join(root, args.prefix.strip("/"), "share")
+    desktop = open(os.path.join(share, "applications", f"{args.app_id}.desktop"), encoding="utf-8").read()
+    icon = re.search(r"^Icon=(.*)$", desktop, re.M)
+    if not icon or icon.group(1) != args.app_id:
+        problems.append(f"the desktop entry's Icon is not {args.app_id}")
+    if not re.search(r"^Exec=vostrel-discoverer$", desktop, re.M):
+        problems.append("the desktop entry does not start vostrel-discoverer")
+
+    meta = ET.parse(os.path.join(share, "metainfo", f"{args.app_id}.metainfo.xml")).getroot()
+    if meta.findtext("id") != args.app_id:
+        problems.append(f"the AppStream id is {meta.findtext('id')!r}, not {args.app_id!r}")
+    if meta.findtext("launchable") != f"{args.app_id}.desktop":
+        problems.append("the AppStream launchable is not the installed desktop entry")
+    provided = sorted(b.text for b in meta.iter("binary"))
+    if args.with_scan != "1":
+        # A build from before tools/scan existed; the metainfo already names it.
+        provided = [b for b in provided if b != "vostrel-scan"]
+    if provided != sorted(programs):
+        problems.append(f"AppStream provides {provided}, the package holds {sorted(programs)}")
+    releases = [r.get("version") for r in meta.iter("release")]
+    if not releases or releases[0] != args.version:
+        problems.append(f"the newest AppStream release is {releases[:1]}, the project is {args.version}")
+
+    changelog = os.path.join(share, "doc", "vostrel-discoverer", "changelog.gz")
+    with gzip.open(changelog, "rt", encoding="utf-8") as f:
+        top = f.readline()
+    if not top.startswith(f"vostrel-discoverer ({args.version}) "):
+        problems.append(f"the Debian changelog starts with {top.strip()!r}, not version {args.version}")
+
+    for n in ICON_SIZES:
+        path = os.path.join(share, "icons", "hicolor", f"{n}x{n}", "apps", f"{args.app_id}.png")
+        if png_size(path) != (n, n):
+            problems.append(f"{path} is {png_size(path)}, not {n}x{n}")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    for name in ("--cmake", "--build-dir", "--prefix", "--ufw-dir", "--app-id", "--version",
+                 "--with-scan"):
+        parser.add_argument(name, required=True)
+    args = parser.parse_args()
+
+    problems = []
+    with tempfile.TemporaryDirectory(prefix="vostrel-install.") as scratch:
+        for component in ("discoverer", "simulator"):
+            root = os.path.join(scratch, component)
+            found = install(args, component, root)
+            expected, programs = expected_files(args, component)
+            for path in sorted(expected - found):
+                problems.append(f"{component}: {path} is missing")
+            for path in sorted(found - expected):
+                problems.append(f"{component}: {path} is not expected")
+            for path in sorted(found & expected):
+                if path.endswith(".gz"):
+                    check_gzip_is_reproducible(os.path.join(root, path), problems)
+            if component == "discoverer" and not problems:
+                check_agreement(args, root, programs, problems)
+    for problem in problems:
+        print(problem, file=sys.stderr)
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
