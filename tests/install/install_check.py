@@ -81,9 +81,6 @@ def check_agreement(args, root, programs, problems):
     if meta.findtext("launchable") != f"{args.app_id}.desktop":
         problems.append("the AppStream launchable is not the installed desktop entry")
     provided = sorted(b.text for b in meta.iter("binary"))
-    if args.with_scan != "1":
-        # A build from before tools/scan existed; the metainfo already names it.
-        provided = [b for b in provided if b != "vostrel-scan"]
     if provided != sorted(programs):
         problems.append(f"AppStream provides {provided}, the package holds {sorted(programs)}")
     releases = [r.get("version") for r in meta.iter("release")]
