@@ -8,6 +8,7 @@ namespace vostrel {
 namespace {
 
 constexpr int kColumns = static_cast<int>(DeviceRecord::kKeys.size());
+constexpr int kMacColumn = 2;
 
 QString fromLatin1(std::string_view bytes) {
   return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
@@ -22,6 +23,7 @@ DeviceTableModel::DeviceTableModel(const DiscoverPageState &state, QObject *pare
   connect(&state, &DiscoverPageState::deviceReplaced, this,
           [this](int row) { guarded([&] { replace(row); }); });
   connect(&state, &DiscoverPageState::devicesCleared, this, [this] { guarded([&] { clear(); }); });
+  connect(&vendors_, &VendorNames::loaded, this, &DeviceTableModel::announceVendors);
 }
 
 int DeviceTableModel::rowCount(const QModelIndex &parent) const {
@@ -51,6 +53,17 @@ QVariant DeviceTableModel::data(const QModelIndex &index, int role) const {
     return text(index.row(), index.column());
   case Qt::TextAlignmentRole:
     return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+  case Qt::ToolTipRole:
+  case Qt::AccessibleDescriptionRole:
+    // A table cell's accessible description comes only from its own role, not the tooltip's.
+    if (index.column() == kMacColumn) {
+      const QString vendor =
+          vendors_.vendorOf(state_.devices().at(static_cast<std::size_t>(index.row())).macAddress);
+      if (!vendor.isEmpty()) {
+        return vendor;
+      }
+    }
+    return {};
   default:
     return {};
   }
@@ -83,19 +96,31 @@ void DeviceTableModel::append(int row) {
     beginResetModel();
     rows_ = listed;
     endResetModel();
+    if (rows_ > 0) {
+      vendors_.load();
+    }
     return;
   }
   beginInsertRows({}, row, row);
   ++rows_;
   endInsertRows();
+  vendors_.load();
 }
 
 void DeviceTableModel::replace(int row) {
   if (row < 0 || row >= rows_) {
     return;
   }
-  Q_EMIT dataChanged(index(row, 0), index(row, kColumns - 1),
-                     {Qt::DisplayRole, Qt::AccessibleTextRole});
+  Q_EMIT dataChanged(
+      index(row, 0), index(row, kColumns - 1),
+      {Qt::DisplayRole, Qt::AccessibleTextRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
+}
+
+void DeviceTableModel::announceVendors() {
+  if (rows_ > 0) {
+    Q_EMIT dataChanged(index(0, kMacColumn), index(rows_ - 1, kMacColumn),
+                       {Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
+  }
 }
 
 void DeviceTableModel::clear() {
