@@ -82,8 +82,8 @@ DeviceTableView::DeviceTableView(DeviceTableModel *model, QWidget *parent)
 
   setSelectionMode(QAbstractItemView::NoSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
-  // Reached with Tab; a click does not take the focus, as everywhere on the page.
-  setFocusPolicy(Qt::TabFocus);
+  // Reached with Tab and by a click, so that the keys go on from a clicked row.
+  setFocusPolicy(Qt::StrongFocus);
   setTabKeyNavigation(false);
   setSortingEnabled(false);
   setShowGrid(false);
@@ -356,24 +356,25 @@ void DeviceTableView::focusOutEvent(QFocusEvent *event) {
   updateRow(cursorRow());
 }
 
-void DeviceTableView::restoreCursor(const QPersistentModelIndex &cursor) {
-  if (selectionModel() == nullptr || currentIndex() == cursor) {
+void DeviceTableView::followClick() {
+  // Item views make the clicked cell current; the cursor is a row, so it goes to the row's first
+  // cell, without scrolling: a half-visible row must not move away under the pointer.
+  const QModelIndex clicked = currentIndex();
+  if (!clicked.isValid() || clicked.column() == 0) {
     return;
   }
-  if (cursor.isValid()) {
-    selectionModel()->setCurrentIndex(cursor, QItemSelectionModel::NoUpdate);
-  } else {
-    selectionModel()->clearCurrentIndex();
-  }
+  const bool scrolls = hasAutoScroll();
+  setAutoScroll(false);
+  selectionModel()->setCurrentIndex(model_->index(clicked.row(), 0), QItemSelectionModel::NoUpdate);
+  setAutoScroll(scrolls);
 }
 
 void DeviceTableView::mousePressEvent(QMouseEvent *event) {
   pressedRow_ = event->button() == Qt::LeftButton ? indexAt(event->position().toPoint()).row() : -1;
   releaseEndsDoubleClick_ = false;
   setCursorShown(false);
-  const QPersistentModelIndex cursor = currentIndex();
   QTableView::mousePressEvent(event);
-  restoreCursor(cursor);
+  followClick();
 }
 
 void DeviceTableView::mouseDoubleClickEvent(QMouseEvent *event) {
@@ -382,9 +383,8 @@ void DeviceTableView::mouseDoubleClickEvent(QMouseEvent *event) {
       event->button() == Qt::LeftButton ? indexAt(event->position().toPoint()).row() : -1;
   pressedRow_ = -1;
   releaseEndsDoubleClick_ = row >= 0;
-  const QPersistentModelIndex cursor = currentIndex();
   QTableView::mouseDoubleClickEvent(event);
-  restoreCursor(cursor);
+  followClick();
   if (row >= 0) {
     Q_EMIT rowClicked(row);
   }
@@ -395,9 +395,7 @@ void DeviceTableView::mouseReleaseEvent(QMouseEvent *event) {
       event->button() == Qt::LeftButton ? indexAt(event->position().toPoint()).row() : -1;
   const int pressed = std::exchange(pressedRow_, -1);
   const bool endsDoubleClick = std::exchange(releaseEndsDoubleClick_, false);
-  const QPersistentModelIndex cursor = currentIndex();
   QTableView::mouseReleaseEvent(event);
-  restoreCursor(cursor);
   if (!endsDoubleClick && released >= 0 && released == pressed) {
     Q_EMIT rowClicked(released);
   }

@@ -2,7 +2,6 @@
 
 #include "ui/long_text.hpp"
 
-#include <QPersistentModelIndex>
 #include <QTableView>
 #include <QTimer>
 
@@ -19,8 +18,8 @@ class DeviceTableModel;
 //
 // The keyboard moves a row cursor (the view's current index, always in the first column) with
 // Up, Down, Page Up, Page Down, Home and End; it is drawn as an outline around the row only
-// while the focus came from the keyboard, and a mouse click neither moves nor shows it. Tab and
-// Shift+Tab leave the table.
+// after keyboard use. A click moves it to the clicked row without showing it, so the keys go on
+// from there. Tab and Shift+Tab leave the table.
 class DeviceTableView : public QTableView {
   Q_OBJECT
 public:
@@ -75,8 +74,7 @@ private:
   void updateRow(int row);
   void setCursorShown(bool shown);
   void requestMenuFromKeyboard();
-  // Item views make the pressed cell current; a click leaves the keyboard's cursor where it was.
-  void restoreCursor(const QPersistentModelIndex &cursor);
+  void followClick();
 
   DeviceTableModel *model_;
   std::array<int, 4> widths_{};

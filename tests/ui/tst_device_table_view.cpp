@@ -160,28 +160,25 @@ private Q_SLOTS:
   void shouldShowTheCursorOnlyAfterTheKeyboard() {
     Page p;
     QVERIFY(p.ready());
-    p.listDevices(3);
-    QTRY_VERIFY(p.table->visualRect(p.model().index(2, 0)).isValid());
+    p.listDevices(4);
+    QTRY_VERIFY(p.table->visualRect(p.model().index(3, 0)).isValid());
 
-    // The pointer alone: the click opens the page and leaves no focus and no cursor behind.
-    p.clickRow(2);
+    // A click opens its row and takes the cursor there, without showing it.
+    p.clickRow(2, 3);
     QCOMPARE(p.opener.asked, QStringList{QStringLiteral("http://192.168.1.3")});
-    QVERIFY(!p.table->hasFocus());
-    QCOMPARE(p.table->cursorRow(), -1);
-
-    QVERIFY(p.tabToTable());
-    QVERIFY(p.table->showsCursorOn(0));
-    // A click while the table has the keyboard: it opens its own row and hides the outline,
-    // and the cursor stays where the keyboard left it.
-    p.clickRow(2);
-    QCOMPARE(p.opener.asked.size(), 2);
-    QCOMPARE(p.opener.asked.last(), QStringLiteral("http://192.168.1.3"));
-    QCOMPARE(p.table->cursorRow(), 0);
-    QVERIFY(!p.table->showsCursorOn(0));
+    QCOMPARE(p.table->cursorRow(), 2);
+    QCOMPARE(p.table->currentIndex().column(), 0);
+    QVERIFY(!p.table->showsCursorOn(2));
     QVERIFY(!p.table->selectionModel()->hasSelection());
 
+    // The keys go on from the clicked row, and now show where they are.
     Page::press(Qt::Key_Down);
-    QVERIFY(p.table->showsCursorOn(1));
+    QVERIFY(p.table->showsCursorOn(3));
+    // Another click hides it again.
+    p.clickRow(0);
+    QCOMPARE(p.opener.asked.last(), QStringLiteral("http://192.168.1.1"));
+    QVERIFY(!p.table->showsCursorOn(0));
+    QVERIFY(!p.table->showsCursorOn(3));
   }
 
   void shouldCopyTheCursorRowWithCtrlC() {

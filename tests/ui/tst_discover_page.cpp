@@ -246,7 +246,8 @@ private Q_SLOTS:
     QCOMPARE(p.opener.asked, QStringList{url});
     QTRY_COMPARE(p.opener.opened, QStringList{url});
     QVERIFY(!p.table->selectionModel()->hasSelection());
-    QVERIFY(!p.table->currentIndex().isValid());
+    // A click shows no row cursor: that outline is for the keyboard.
+    QVERIFY(!p.table->showsCursorOn(p.table->cursorRow()));
     QCOMPARE(p.model().flags(p.model().index(1, column)), Qt::ItemIsEnabled);
   }
 
@@ -282,7 +283,8 @@ private Q_SLOTS:
     const QStringList three(3, QStringLiteral("http://192.168.1.20"));
     QCOMPARE(p.opener.asked, three);
     QTRY_COMPARE(p.opener.opened, three);
-    QVERIFY(!p.table->currentIndex().isValid());
+    // A click shows no row cursor: that outline is for the keyboard.
+    QVERIFY(!p.table->showsCursorOn(p.table->cursorRow()));
   }
 
   void shouldKeepTheUrlOfAClickWhenTheBoxChangesBeforeItOpens() {
