@@ -1,12 +1,16 @@
 #include "fuzz_checks.hpp"
 
+#include "strict_readers.hpp"
+
 #include "core/announcement.hpp"
 #include "core/console_text.hpp"
 #include "core/device_list.hpp"
+#include "core/device_list_writer.hpp"
 #include "core/port_rule.hpp"
 #include "core/protocol.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <set>
 #include <string_view>
@@ -99,15 +103,17 @@ struct ListModel {
     const auto found = std::find_if(rows.begin(), rows.end(), [&](const DeviceRecord &row) {
       return row.macAddress == record.macAddress;
     });
-    if (found != rows.end()) {
-      bytes = bytes - found->textBytes() + record.textBytes();
-      *found = record;
-      return {DeviceList::Change::Replaced, static_cast<std::size_t>(found - rows.begin()), false};
-    }
-    if (rows.size() >= limits.maxRows || bytes + record.textBytes() > limits.maxTextBytes) {
+    const std::size_t others = found != rows.end() ? bytes - found->textBytes() : bytes;
+    const bool textFull = others + record.textBytes() > limits.maxTextBytes;
+    if (textFull || (found == rows.end() && rows.size() >= limits.maxRows)) {
       const bool first = !dropped;
       dropped = true;
       return {DeviceList::Change::Dropped, 0, first};
+    }
+    if (found != rows.end()) {
+      bytes = others + record.textBytes();
+      *found = record;
+      return {DeviceList::Change::Replaced, static_cast<std::size_t>(found - rows.begin()), false};
     }
     rows.push_back(record);
     bytes += record.textBytes();
@@ -134,6 +140,9 @@ std::optional<std::string> checkListInvariants(const DeviceList &list) {
   }
   if (list.size() > list.limits().maxRows) {
     return "more rows than the limit";
+  }
+  if (list.textBytes() > list.limits().maxTextBytes) {
+    return "more text than the limit";
   }
   return std::nullopt;
 }
@@ -196,45 +205,6 @@ std::int64_t referencePort(std::u16string_view text) {
     return kDefaultDiscoveryPort;
   }
   return value;
-}
-
-struct Utf8Scan {
-  bool valid = true;
-  std::vector<char32_t> codePoints;
-};
-
-Utf8Scan scanUtf8(std::string_view text) {
-  Utf8Scan scan;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = lead < 0x80   ? 1
-                         : lead < 0xC2 ? 0
-                         : lead < 0xE0 ? 2
-                         : lead < 0xF0 ? 3
-                         : lead < 0xF5 ? 4
-                                       : 0;
-    if (length == 0 || i + length > text.size()) {
-      scan.valid = false;
-      return scan;
-    }
-    char32_t cp = length == 1 ? lead : lead & (0x7Fu >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) {
-        scan.valid = false;
-        return scan;
-      }
-      cp = (cp << 6) | (next & 0x3Fu);
-    }
-    const char32_t minimum = length == 2 ? 0x80 : length == 3 ? 0x800 : length == 4 ? 0x10000 : 0;
-    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-      scan.valid = false;
-      return scan;
-    }
-    scan.codePoints.push_back(cp);
-    i += length;
-  }
-  return scan;
 }
 
 std::optional<std::string> checkConsoleLine(std::string_view input, std::string_view escaped,
@@ -308,6 +278,150 @@ std::optional<std::string> unescapeLatin1(std::string_view escaped) {
   return out;
 }
 
+// A device to write: the four record values and the two extra values, unknown ones absent.
+struct WrittenRow {
+  DeviceRecord record;
+  std::array<std::optional<std::string>, 2> extras;
+};
+
+// The first input byte says, two bits a row, which extra values are known; the rest are the
+// values, six a row (record values, then interface and sender), split at kDatagramSeparator.
+std::vector<WrittenRow> writtenRows(std::string_view input) {
+  const auto known = input.empty() ? 0u : static_cast<unsigned char>(input.front());
+  input.remove_prefix(input.empty() ? 0 : 1);
+  std::vector<std::string> values;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = input.find(kDatagramSeparator, start);
+    values.emplace_back(input.substr(start, end - start));
+    if (end == std::string_view::npos) {
+      break;
+    }
+    start = end + kDatagramSeparator.size();
+  }
+  values.resize((values.size() + 5) / 6 * 6);
+  std::vector<WrittenRow> rows;
+  for (std::size_t i = 0; i < values.size(); i += 6) {
+    WrittenRow row{{values[i], values[i + 1], values[i + 2], values[i + 3]}, {}};
+    for (std::size_t k = 0; k < 2; ++k) {
+      if (((known >> ((2 * rows.size() + k) % 8)) & 1u) != 0) {
+        row.extras[k] = values[i + 4 + k];
+      }
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+std::vector<std::string> writtenValues(const WrittenRow &row) {
+  return {row.record.ipAddress, row.record.hostName,        row.record.macAddress,
+          row.record.otherInfo, row.extras[0].value_or(""), row.extras[1].value_or("")};
+}
+
+// Spreadsheets take these first characters as the start of a formula.
+bool startsAFormula(std::string_view cell) {
+  return !cell.empty() && std::string_view("=+-@\t\r").find(cell.front()) != std::string_view::npos;
+}
+
+std::optional<std::string> fromUtf8(std::string_view text) {
+  const Utf8Scan scan = scanUtf8(text);
+  return scan.valid ? latin1FromCodePoints(scan.codePoints) : std::nullopt;
+}
+
+std::optional<std::string> checkCsv(const std::vector<WrittenRow> &rows) {
+  const DeviceListWriter writer(ExportFormat::Csv, {kInterfaceColumn, kSenderColumn});
+  std::string out;
+  writer.appendHeader(out);
+  for (const WrittenRow &row : rows) {
+    writer.appendRow(out, row.record, row.extras);
+  }
+  if (!out.ends_with("\r\n")) {
+    return "CSV: the last line has no CRLF";
+  }
+  const auto read = readCsv(out);
+  if (!read) {
+    return "CSV: not RFC 4180: " + printable(out);
+  }
+  if (read->size() != rows.size() + 1 || read->front().size() != 6) {
+    return "CSV: " + std::to_string(read->size()) + " records for " + std::to_string(rows.size()) +
+           " rows: " + printable(out);
+  }
+  const std::vector<std::string> titles{
+      "IP Address",          "Host Name", "MAC Address", "Other Info", kInterfaceColumn.csvTitle,
+      kSenderColumn.csvTitle};
+  if (read->front() != titles) {
+    return "CSV: header is " + printable(out.substr(0, out.find('\n')));
+  }
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const std::vector<std::string> values = writtenValues(rows[r]);
+    for (std::size_t c = 0; c < values.size(); ++c) {
+      const std::string expected = (startsAFormula(values[c]) ? "'" : "") + values[c];
+      if (fromUtf8((*read)[r + 1][c]) != expected) {
+        return "CSV: row " + std::to_string(r) + " cell " + std::to_string(c) + " reads back as " +
+               printable((*read)[r + 1][c]) + " for " + printable(values[c]);
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> checkJsonLines(const std::vector<WrittenRow> &rows) {
+  const DeviceListWriter writer(ExportFormat::JsonLines, {kInterfaceColumn, kSenderColumn});
+  std::string out;
+  writer.appendHeader(out);
+  for (const WrittenRow &row : rows) {
+    const std::size_t start = out.size();
+    writer.appendRow(out, row.record, row.extras);
+    const std::string_view line = std::string_view(out).substr(start);
+    if (!line.ends_with('\n') || line.find('\n') != line.size() - 1) {
+      return "JSON Lines: a row is not one line: " + printable(line);
+    }
+    const Utf8Scan scan = scanUtf8(line.substr(0, line.size() - 1));
+    if (std::any_of(scan.codePoints.begin(), scan.codePoints.end(),
+                    [](char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); })) {
+      return "JSON Lines: raw control character in " + printable(line);
+    }
+    const auto members = readJsonObjectOfStrings(line);
+    if (!members) {
+      return "JSON Lines: not an RFC 8259 object of strings: " + printable(line);
+    }
+    const std::vector<std::string> values = writtenValues(row);
+    const std::array<std::string_view, 6> keys{
+        "ip", "host", "mac", "info", kInterfaceColumn.jsonKey, kSenderColumn.jsonKey};
+    std::vector<std::pair<std::string, std::string>> expected;
+    for (std::size_t c = 0; c < keys.size(); ++c) {
+      if (c < 4 || row.extras[c - 4]) {
+        expected.emplace_back(keys[c], values[c]);
+      }
+    }
+    std::vector<std::pair<std::string, std::string>> got;
+    for (const auto &[key, value] : *members) {
+      got.emplace_back(latin1FromCodePoints(key).value_or("<not Latin-1>"),
+                       latin1FromCodePoints(value).value_or("<not Latin-1>"));
+    }
+    if (got != expected) {
+      return "JSON Lines: members differ from the values in " + printable(line);
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> checkTabSeparatedRow(const DeviceRecord &record) {
+  const std::optional<std::string> text = fromUtf8(tabSeparatedRow(record));
+  if (!text) {
+    return "Copy Row: not UTF-8 of Latin-1 text";
+  }
+  std::string expected;
+  for (std::size_t c = 0; c < DeviceRecord::kKeys.size(); ++c) {
+    expected += c == 0 ? "" : "\t";
+    for (const char ch : record.column(c)) {
+      expected.push_back(ch == '\t' || ch == '\r' || ch == '\n' ? ' ' : ch);
+    }
+  }
+  if (*text != expected) {
+    return "Copy Row: " + printable(*text) + " but expected " + printable(expected);
+  }
+  return std::nullopt;
+}
 } // namespace
 
 std::optional<std::string> checkParseMerge(std::span<const std::uint8_t> data) {
@@ -398,6 +512,23 @@ std::optional<std::string> checkConsoleEscape(std::span<const std::uint8_t> data
                                       [](char c) { return c >= 0x20 && c < 0x7F && c != '\\'; });
   if (plainAscii && utf8 != input) {
     return "UTF-8 text: plain ASCII changed: " + printable(input);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> checkWriters(std::span<const std::uint8_t> data) {
+  const std::string_view input(reinterpret_cast<const char *>(data.data()), data.size());
+  const std::vector<WrittenRow> rows = writtenRows(input);
+  if (auto broken = checkCsv(rows)) {
+    return broken;
+  }
+  if (auto broken = checkJsonLines(rows)) {
+    return broken;
+  }
+  for (const WrittenRow &row : rows) {
+    if (auto broken = checkTabSeparatedRow(row.record)) {
+      return broken;
+    }
   }
   return std::nullopt;
 }

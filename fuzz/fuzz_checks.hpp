@@ -23,4 +23,11 @@ inline constexpr std::string_view kDatagramSeparator{"\xFF\x00\xFF", 3};
 // The input is escaped both as network text and as UTF-8 text.
 [[nodiscard]] std::optional<std::string> checkConsoleEscape(std::span<const std::uint8_t> data);
 
+// The input is a list of devices: a first byte whose bits say, two a row, whether the interface
+// and the sender are known, then the values split at kDatagramSeparator, six a row (the four
+// record values, the interface, the sender). They are written as CSV, as JSON Lines and as Copy
+// Row text; each must read back, strictly, to the same values, except one leading quote mark on
+// exactly the CSV cells that begin like a formula.
+[[nodiscard]] std::optional<std::string> checkWriters(std::span<const std::uint8_t> data);
+
 } // namespace vostrel::fuzz

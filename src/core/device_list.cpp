@@ -1,15 +1,13 @@
 #include "core/device_list.hpp"
 
+#include "core/siphash.hpp"
+
 #include <algorithm>
-#include <array>
-#include <cstring>
 #include <random>
 #include <utility>
 
 namespace vostrel {
 namespace {
-
-using SipKey = std::array<std::uint64_t, 2>;
 
 // Drawn once per process: the key is what keeps MAC texts from being chosen to collide.
 const SipKey &processSipKey() {
@@ -29,79 +27,12 @@ const SipKey &processSipKey() {
   return static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> 32);
 }
 
-[[nodiscard]] constexpr std::uint64_t rotl(std::uint64_t x, int bits) noexcept {
-  return (x << bits) | (x >> (64 - bits));
-}
-
-[[nodiscard]] std::uint64_t loadLittleEndian64(const unsigned char *bytes) noexcept {
-  std::uint64_t value = 0;
-  for (int i = 7; i >= 0; --i) {
-    value = (value << 8) | bytes[i];
-  }
-  return value;
-}
-
-// SipHash-1-3: a keyed hash that is fast on short keys like MAC texts and still keeps the
-// collisions of an unknown key out of an attacker's reach.
-class SipHash13 {
-public:
-  explicit SipHash13(const SipKey &key) noexcept
-      : v0_(key[0] ^ 0x736f6d6570736575ULL), v1_(key[1] ^ 0x646f72616e646f6dULL),
-        v2_(key[0] ^ 0x6c7967656e657261ULL), v3_(key[1] ^ 0x7465646279746573ULL) {}
-
-  [[nodiscard]] std::uint64_t hash(const std::string &text) noexcept {
-    const auto *bytes = reinterpret_cast<const unsigned char *>(text.data());
-    const std::size_t length = text.size();
-    const std::size_t wholeWords = length / 8;
-    for (std::size_t i = 0; i < wholeWords; ++i) {
-      compress(loadLittleEndian64(bytes + 8 * i));
-    }
-    std::array<unsigned char, 8> tail{};
-    std::memcpy(tail.data(), bytes + 8 * wholeWords, length % 8);
-    std::uint64_t last = loadLittleEndian64(tail.data());
-    last |= static_cast<std::uint64_t>(length & 0xFF) << 56;
-    compress(last);
-    v2_ ^= 0xFF;
-    round();
-    round();
-    round();
-    return v0_ ^ v1_ ^ v2_ ^ v3_;
-  }
-
-private:
-  void compress(std::uint64_t word) noexcept {
-    v3_ ^= word;
-    round();
-    v0_ ^= word;
-  }
-
-  void round() noexcept {
-    v0_ += v1_;
-    v1_ = rotl(v1_, 13);
-    v1_ ^= v0_;
-    v0_ = rotl(v0_, 32);
-    v2_ += v3_;
-    v3_ = rotl(v3_, 16);
-    v3_ ^= v2_;
-    v0_ += v3_;
-    v3_ = rotl(v3_, 21);
-    v3_ ^= v0_;
-    v2_ += v1_;
-    v1_ = rotl(v1_, 17);
-    v1_ ^= v2_;
-    v2_ = rotl(v2_, 32);
-  }
-
-  std::uint64_t v0_;
-  std::uint64_t v1_;
-  std::uint64_t v2_;
-  std::uint64_t v3_;
-};
-
 } // namespace
 
 std::size_t SeededStringHash::operator()(const std::string &key) const noexcept {
-  return static_cast<std::size_t>(SipHash13(processSipKey()).hash(key));
+  // SipHash-1-3: fast on short keys like MAC texts, and still keeps the collisions of an
+  // unknown key out of an attacker's reach.
+  return static_cast<std::size_t>(sipHash<1, 3>(processSipKey(), key));
 }
 
 std::size_t DeviceList::findSlot(const std::string &mac, std::size_t hash) const noexcept {
@@ -137,24 +68,26 @@ DeviceList::MergeResult DeviceList::merge(DeviceRecord record) {
     growIndex();
   }
   std::size_t slot = findSlot(record.macAddress, hash);
+  const std::size_t bytes = record.textBytes();
   if (index_[slot].row != kFreeSlot) {
-    // A listed device is never lost, even when its new record pushes the text past the bound:
-    // the bound exists to stop floods of new MACs, not to hide a known device's update.
+    // The text bound is what bounds memory, so a replacement that grows the text past it is
+    // dropped like a new device would be; the listed record stays as it was.
     const std::size_t row = index_[slot].row;
     DeviceRecord &current = rows_[row];
-    textBytes_ = textBytes_ - current.textBytes() + record.textBytes();
+    const std::size_t others = textBytes_ - current.textBytes();
+    if (bytes > limits_.maxTextBytes - others) {
+      return dropped();
+    }
+    textBytes_ = others + bytes;
     current = std::move(record);
     return {Change::Replaced, row, false};
   }
 
-  const std::size_t bytes = record.textBytes();
   // The 32-bit rows of the index cap the list too, far beyond any configured bound.
   const bool rowsFull = rows_.size() >= std::min<std::size_t>(limits_.maxRows, kFreeSlot);
   const bool textFull = bytes > limits_.maxTextBytes || textBytes_ > limits_.maxTextBytes - bytes;
   if (rowsFull || textFull) {
-    const bool first = !droppedSinceClear_;
-    droppedSinceClear_ = true;
-    return {Change::Dropped, rows_.size(), first};
+    return dropped();
   }
 
   const std::size_t row = rows_.size();
@@ -166,6 +99,12 @@ DeviceList::MergeResult DeviceList::merge(DeviceRecord record) {
   index_[slot] = {tagOf(hash), static_cast<std::uint32_t>(row)};
   textBytes_ += bytes;
   return {Change::Appended, row, false};
+}
+
+DeviceList::MergeResult DeviceList::dropped() noexcept {
+  const bool first = !droppedSinceClear_;
+  droppedSinceClear_ = true;
+  return {Change::Dropped, rows_.size(), first};
 }
 
 void DeviceList::clear() noexcept {

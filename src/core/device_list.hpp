@@ -36,7 +36,8 @@ public:
   explicit DeviceList(Limits limits) : limits_(limits) {}
 
   // Appends a record of an unlisted MAC, or replaces the listed record of that MAC in place.
-  // Past either limit new MACs are dropped; replacements of listed MACs still apply.
+  // Past the row limit new MACs are dropped. Any record that would take the text past its
+  // limit is dropped too, a listed MAC's replacement included: its listed record stays.
   MergeResult merge(DeviceRecord record);
   void clear() noexcept;
 
@@ -61,6 +62,7 @@ private:
 
   [[nodiscard]] std::size_t findSlot(const std::string &mac, std::size_t hash) const noexcept;
   void growIndex();
+  [[nodiscard]] MergeResult dropped() noexcept;
 
   Limits limits_;
   std::vector<DeviceRecord> rows_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "discovery/interfaces.hpp"
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QObject>
@@ -10,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace vostrel {
 
@@ -21,6 +24,14 @@ struct Datagram {
   quint16 senderPort = 0;
   // The index of the local interface the datagram arrived on; 0 when the system did not say.
   int interfaceIndex = 0;
+};
+
+// The outcome of one send: the bytes handed to the system, or 0 and the system's reason.
+struct SendAttempt {
+  std::int64_t bytes = 0;
+  QString error;
+
+  [[nodiscard]] bool failed() const { return !error.isEmpty(); }
 };
 
 // What the socket layer raises when it refuses a port or a bind at once.
@@ -45,19 +56,40 @@ public:
   // Sends one datagram and returns the bytes handed to the system, or 0 when it was not sent
   // (the error, the close and the end then follow on the event loop, after this returns).
   // Throws SocketError at once for a port outside 0..65535.
-  virtual std::int64_t send(const QByteArray &payload, const QHostAddress &to,
-                            std::int64_t port) = 0;
+  std::int64_t send(const QByteArray &payload, const QHostAddress &to, std::int64_t port) {
+    const SendAttempt attempt = sendVia(payload, to, port, 0);
+    if (attempt.failed()) {
+      failLater(attempt.error);
+    }
+    return attempt.bytes;
+  }
+  // Sends one datagram out of the interface with index `interfaceIndex` (0: where the routing
+  // table says). A failure is only returned: the socket stays open, the caller decides.
+  // Throws SocketError at once for a port outside 0..65535.
+  [[nodiscard]] virtual SendAttempt sendVia(const QByteArray &payload, const QHostAddress &to,
+                                            std::int64_t port, int interfaceIndex) = 0;
+  // Ends the socket for an error its user met: the error, the close and the end follow on the
+  // event loop, after this returns. Does nothing on a closed or already failing socket.
+  virtual void failLater(const QString &message) = 0;
   // Takes one waiting datagram whole, or nothing when none is waiting.
   [[nodiscard]] virtual std::optional<Datagram> receive() = 0;
   // Closes the socket and delivers the end before returning; closing again does nothing.
   virtual void close() = 0;
   [[nodiscard]] virtual bool isOpen() const = 0;
 
+  // Whether another socket held the port just before this one was bound to it: with address
+  // reuse on, answers sent to the port may then go to that other socket instead.
+  [[nodiscard]] bool portHeldElsewhere() const noexcept { return portHeldElsewhere_; }
+  void setPortHeldElsewhere(bool held) noexcept { portHeldElsewhere_ = held; }
+
 Q_SIGNALS:
   // A read event says one datagram is waiting; another follows while datagrams still wait.
   void eventRaised(vostrel::SocketEvent event);
   void errorOccurred(const QString &message);
   void ended();
+
+private:
+  bool portHeldElsewhere_ = false;
 };
 
 // Creates bound sockets: the one seam between the page and the operating system's sockets.
@@ -72,6 +104,11 @@ public:
   // multicast TTL of 1. Throws SocketError at once for a port outside 0..65535; otherwise
   // `done` runs exactly once, either before bind() returns or later on the event loop.
   virtual void bind(std::int64_t port, BindDone done) = 0;
+
+  // The interfaces a discovery request goes out on now, in sending order.
+  [[nodiscard]] virtual std::vector<BroadcastLink> broadcastLinks() const {
+    return eligibleBroadcastLinks();
+  }
 };
 
 } // namespace vostrel

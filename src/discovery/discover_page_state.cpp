@@ -4,9 +4,11 @@
 #include "core/console_text.hpp"
 #include "core/port_rule.hpp"
 #include "core/protocol.hpp"
+#include "discovery/discovery_request.hpp"
 #include "discovery/unhandled_error.hpp"
 
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <string>
 #include <utility>
@@ -34,16 +36,12 @@ DiscoverPageState::DiscoverPageState(SocketLayer &layer, QObject *parent, Device
 
 DiscoverPageState::~DiscoverPageState() {
   disposed_ = true;
-  if (socket_ != nullptr) {
-    // Closing delivers the end at once, so "Socket closed." is printed before the page is gone.
-    socket_->close();
-    delete socket_;
-    socket_ = nullptr;
-  }
+  // Closing delivers the end at once, so "Socket closed." is printed before the page is gone.
+  closeSocket();
 }
 
 DatagramSocket *DiscoverPageState::socket() const noexcept {
-  return socket_ != nullptr && socket_->isOpen() ? socket_ : nullptr;
+  return socket_ != nullptr && socket_->isOpen() ? socket_.get() : nullptr;
 }
 
 void DiscoverPageState::setPortInput(const QString &text) {
@@ -58,6 +56,7 @@ void DiscoverPageState::setUploadWebpages(bool value) {
 void DiscoverPageState::setupSocket(std::optional<std::int64_t> port) {
   const std::int64_t chosen = port.has_value() ? *port : portOf(portInput_);
   closeSocket();
+  lostPort_.reset();
 
   const std::uint64_t generation = ++bindGeneration_;
   bindInProgress_ = true;
@@ -94,31 +93,57 @@ void DiscoverPageState::completeBind(std::uint64_t generation, std::int64_t port
   }
   bindInProgress_ = false;
   if (socket) {
-    socket_ = socket.release();
-    socket_->setParent(this);
+    socket_ = std::move(socket);
+    socketPort_ = port;
     socket_->setBroadcastEnabled(true);
     attachHandlers(*socket_);
     printLatin1Line("Socket bound to port " + std::to_string(port));
+    if (socket_->portHeldElsewhere()) {
+      printLatin1Line("Port " + std::to_string(port) +
+                      " is also bound by another program: answers may go to it instead");
+    }
   } else {
     reportUnhandledError(error.toStdString());
   }
   sendWaitingRequests();
 }
 
+template <typename Fn> void DiscoverPageState::inSocketHandler(Fn &&fn) {
+  ++socketHandlersRunning_;
+  const auto leave = qScopeGuard([this] { --socketHandlersRunning_; });
+  std::forward<Fn>(fn)();
+}
+
 void DiscoverPageState::attachHandlers(DatagramSocket &socket) {
-  connect(&socket, &DatagramSocket::eventRaised, this,
-          [this](SocketEvent event) { guarded([&] { handleSocketEvent(event); }); });
-  connect(&socket, &DatagramSocket::errorOccurred, this, [](const QString &message) {
-    guarded([&] { printUnicodeLine(QStringLiteral("An error occurred: ") + message); });
+  // Only the read handler reaches code that raises (a parse, a merge); the others just print.
+  connect(&socket, &DatagramSocket::eventRaised, this, [this](SocketEvent event) {
+    inSocketHandler([&] { guarded([&] { handleSocketEvent(event); }); });
+  });
+  connect(&socket, &DatagramSocket::errorOccurred, this, [this](const QString &message) {
+    inSocketHandler([&] { printUnicodeLine(QStringLiteral("An error occurred: ") + message); });
   });
   connect(&socket, &DatagramSocket::ended, this,
-          [] { guarded([] { printLatin1Line("Socket closed."); }); });
+          [this, &socket] { inSocketHandler([&] { handleSocketEnd(socket); }); });
+}
+
+void DiscoverPageState::handleSocketEnd(const DatagramSocket &socket) {
+  // Still ours when the end comes: the socket layer closed it after an error, not we.
+  if (&socket == socket_.get() && !disposed_) {
+    lostPort_ = socketPort_;
+  }
+  printLatin1Line("Socket closed.");
 }
 
 void DiscoverPageState::closeSocket() {
-  if (DatagramSocket *old = std::exchange(socket_, nullptr)) {
-    old->close();
-    old->deleteLater();
+  std::unique_ptr<DatagramSocket> old = std::move(socket_);
+  if (!old) {
+    return;
+  }
+  old->close();
+  if (socketHandlersRunning_ > 0) {
+    // Reached from inside one of its own signals (a slot of ours called back into the page):
+    // the emission is still on the stack, so the socket goes once control is back in the loop.
+    old.release()->deleteLater();
   }
 }
 
@@ -134,6 +159,11 @@ void DiscoverPageState::changePort() {
 void DiscoverPageState::resendDiscoveryMessage() {
   devices_.clear();
   Q_EMIT devicesCleared();
+  if (!bindInProgress_ && socket() == nullptr && lostPort_.has_value()) {
+    // The cable is back, or soon will be: bind the lost socket's port again (never the field's
+    // text: Refresh does not apply a typed port), then send by the usual waiting rule.
+    guarded([this] { setupSocket(*lostPort_); });
+  }
   if (bindInProgress_) {
     // Sent once the bind has ended, so a port submission goes out from the new port.
     ++requestsWaitingForBind_;
@@ -149,17 +179,14 @@ void DiscoverPageState::sendWaitingRequests() {
 }
 
 void DiscoverPageState::sendRequest() {
-  const QByteArray payload(kDiscoveryRequest.data(),
-                           static_cast<qsizetype>(kDiscoveryRequest.size()));
   const std::int64_t port = portOf(portInput_);
   DatagramSocket *current = socket();
   if (current == nullptr || !current->broadcastEnabled()) {
     printLatin1Line("Socket not initialized or broadcast not enabled");
     return;
   }
-  const std::int64_t sent = current->send(payload, QHostAddress(QHostAddress::Broadcast), port);
-  printLatin1Line("Sent " + std::to_string(sent) + " bytes to " + std::string(kBroadcastAddress) +
-                  ":" + std::to_string(port));
+  sendDiscoveryRequest(*current, port, layer_.broadcastLinks(),
+                       [](std::string_view line) { printUtf8Line(line); });
 }
 
 void DiscoverPageState::handleSocketEvent(SocketEvent event) {
@@ -212,7 +239,8 @@ void DiscoverPageState::parseAndAddOrUpdateDevice(std::string_view text, const Q
       const DeviceList::Limits &limits = devices_.limits();
       printLatin1Line("Device list full (" + std::to_string(limits.maxRows) + " devices or " +
                       std::to_string(limits.maxTextBytes / (1024u * 1024u)) +
-                      " MiB of text): answers from new devices are dropped until the next refresh");
+                      " MiB of text): answers that would add devices or grow listed ones are "
+                      "dropped until the next refresh");
     }
     break;
   }

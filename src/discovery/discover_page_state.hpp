@@ -43,7 +43,9 @@ public:
   void setupSocket(std::optional<std::int64_t> port = std::nullopt);
   // Rebinds when the port field's value differs from the bound port; never throws.
   void changePort();
-  // Empties the device list and broadcasts the request (after a bind in progress has ended).
+  // Empties the device list and broadcasts the request on every eligible interface (after a
+  // bind in progress has ended). When the socket layer closed the last socket after an error,
+  // first binds that socket's port again.
   void resendDiscoveryMessage();
   // Parses one announcement (network text, one char per byte) and merges it into the list.
   void parseAndAddOrUpdateDevice(std::string_view text, const QString &sender);
@@ -61,17 +63,25 @@ private:
   void sendRequest();
   void sendWaitingRequests();
   void handleSocketEvent(SocketEvent event);
+  void handleSocketEnd(const DatagramSocket &socket);
   void closeSocket();
+  // Runs a handler of the socket's signals; the socket cannot be destroyed while one runs.
+  template <typename Fn> void inSocketHandler(Fn &&fn);
 
   SocketLayer &layer_;
   DeviceList devices_;
   QString portInput_;
-  // A child of the state, so that it never outlives the page even if a deferred delete is not run.
-  DatagramSocket *socket_ = nullptr;
+  std::unique_ptr<DatagramSocket> socket_;
+  // The port asked for in the bind of `socket_`.
+  std::int64_t socketPort_ = 0;
+  // The port of the last socket when the socket layer closed it after an error: Refresh binds it
+  // again. Cleared by every new bind, so a bind that fails is not retried behind the user's back.
+  std::optional<std::int64_t> lostPort_;
   bool uploadWebpages_ = false;
   bool bindInProgress_ = false;
   std::uint64_t bindGeneration_ = 0;
   int requestsWaitingForBind_ = 0;
+  int socketHandlersRunning_ = 0;
   bool disposed_ = false;
 };
 

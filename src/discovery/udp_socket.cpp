@@ -1,12 +1,13 @@
 #include "discovery/udp_socket.hpp"
 
-#include "discovery/native_socket_options.hpp"
+#include "discovery/native_socket.hpp"
 
 #include <QElapsedTimer>
 #include <QNetworkDatagram>
 #include <QVariant>
 
 #include <string>
+#include <system_error>
 
 namespace vostrel {
 
@@ -20,18 +21,36 @@ bool isPort(std::int64_t port) {
   throw SocketError("Invalid port " + std::to_string(port) + ": a UDP port is 0 to 65535");
 }
 
+// The system's own words for an error code ("Network is unreachable"), not Qt's generic text.
+QString systemReason(int code) {
+  return QString::fromStdString(std::system_category().message(code));
+}
+
+// Whether some socket holds `port` now: a bind without address reuse is refused then.
+bool portInUse(quint16 port) {
+  const native::Bound probe = native::bindUdp(port, false);
+  if (probe.descriptor >= 0) {
+    native::closeDescriptor(probe.descriptor);
+  }
+  return native::addressInUse(probe.error);
+}
+
 } // namespace
 
 void UdpSocketLayer::bind(std::int64_t port, BindDone done) {
   if (!isPort(port)) {
     refusePort(port);
   }
+  // Asked before the bind: afterwards the probe would only find our own socket. Port 0 is
+  // always a port of our own.
+  const bool heldElsewhere = port != 0 && portInUse(static_cast<quint16>(port));
   auto socket = std::make_unique<UdpSocket>();
   const QString error = socket->bind(static_cast<quint16>(port));
   if (!error.isEmpty()) {
     done(nullptr, QStringLiteral("Could not bind 0.0.0.0:%1: %2").arg(port).arg(error));
     return;
   }
+  socket->setPortHeldElsewhere(heldElsewhere);
   done(std::move(socket), QString());
 }
 
@@ -41,8 +60,12 @@ UdpSocket::UdpSocket(QObject *parent) : DatagramSocket(parent) {
   connect(&pumpTimer_, &QTimer::timeout, this, &UdpSocket::pumpReadEvents);
   connect(&socket_, &QUdpSocket::readyRead, this, &UdpSocket::pumpReadEvents);
   connect(&socket_, &QUdpSocket::errorOccurred, this, [this] {
-    // Errors of our own send and receive calls are reported by those calls, after they return.
-    if (!inCall_) {
+    // Qt reports most system errors with one generic text; inside our own call errno still holds
+    // the system's reason, which that call then reports after it returns.
+    const int code = native::lastError();
+    if (inCall_) {
+      callError_ = code;
+    } else {
       failLater(socket_.errorString());
     }
   });
@@ -51,9 +74,16 @@ UdpSocket::UdpSocket(QObject *parent) : DatagramSocket(parent) {
 UdpSocket::~UdpSocket() = default;
 
 QString UdpSocket::bind(quint16 port) {
-  // ShareAddress is SO_REUSEADDR alone; SO_REUSEPORT stays off, so no other process can take
-  // a share of the answers meant for us.
-  if (!socket_.bind(QHostAddress(QHostAddress::AnyIPv4), port, QAbstractSocket::ShareAddress)) {
+  // SO_REUSEADDR (the agreed bind option) lets any other local program, of any user, that binds
+  // this port with the same option share it, and the system then hands every unicast answer to
+  // one of the sockets only: possibly not ours. A second copy of this program does the same to
+  // the first. SO_REUSEPORT stays off; the layer warns when the port was already held.
+  const native::Bound bound = native::bindUdp(port, true);
+  if (bound.descriptor < 0) {
+    return systemReason(bound.error);
+  }
+  if (!socket_.setSocketDescriptor(bound.descriptor, QAbstractSocket::BoundState)) {
+    native::closeDescriptor(bound.descriptor);
     return socket_.errorString();
   }
   socket_.setSocketOption(QAbstractSocket::MulticastTtlOption, QVariant(1));
@@ -81,21 +111,23 @@ int UdpSocket::nativeOption(int level, int name) const {
   return open_ ? native::intOption(socket_.socketDescriptor(), level, name) : -1;
 }
 
-std::int64_t UdpSocket::send(const QByteArray &payload, const QHostAddress &to, std::int64_t port) {
+SendAttempt UdpSocket::sendVia(const QByteArray &payload, const QHostAddress &to, std::int64_t port,
+                               int interfaceIndex) {
   if (!isPort(port)) {
     refusePort(port);
   }
   if (!open_) {
-    return 0;
+    return {0, QStringLiteral("Socket closed")};
   }
-  inCall_ = true;
-  const qint64 written = socket_.writeDatagram(payload, to, static_cast<quint16>(port));
-  inCall_ = false;
-  if (written < 0) {
-    failLater(socket_.errorString());
-    return 0;
+  // Sent on the descriptor itself: Qt would turn most of the system's reasons into one text.
+  qint64 sent = 0;
+  const int error = native::sendTo(socket_.socketDescriptor(), payload.constData(),
+                                   static_cast<std::size_t>(payload.size()), to.toIPv4Address(),
+                                   static_cast<quint16>(port), interfaceIndex, sent);
+  if (error != 0) {
+    return {0, systemReason(error)};
   }
-  return written;
+  return {sent, {}};
 }
 
 std::optional<Datagram> UdpSocket::receive() {
@@ -104,10 +136,11 @@ std::optional<Datagram> UdpSocket::receive() {
     return std::nullopt;
   }
   inCall_ = true;
+  callError_ = 0;
   QNetworkDatagram received = socket_.receiveDatagram(socket_.pendingDatagramSize());
   inCall_ = false;
   if (!received.isValid()) {
-    failLater(socket_.errorString());
+    failLater(callError_ != 0 ? systemReason(callError_) : socket_.errorString());
     return std::nullopt;
   }
   return Datagram{received.data(), received.senderAddress(),

@@ -34,7 +34,9 @@ public:
   void setBroadcastEnabled(bool enabled) override;
   [[nodiscard]] bool broadcastEnabled() const override;
   [[nodiscard]] std::int64_t localPort() const override;
-  std::int64_t send(const QByteArray &payload, const QHostAddress &to, std::int64_t port) override;
+  [[nodiscard]] SendAttempt sendVia(const QByteArray &payload, const QHostAddress &to,
+                                    std::int64_t port, int interfaceIndex) override;
+  void failLater(const QString &message) override;
   [[nodiscard]] std::optional<Datagram> receive() override;
   void close() override;
   [[nodiscard]] bool isOpen() const override { return open_; }
@@ -44,7 +46,6 @@ public:
 
 private:
   void pumpReadEvents();
-  void failLater(const QString &message);
   void fail(const QString &message);
 
   QUdpSocket socket_;
@@ -53,6 +54,8 @@ private:
   bool failing_ = false;
   bool readSinceEvent_ = false;
   bool inCall_ = false;
+  // errno as Qt's error signal found it inside our own receive call.
+  int callError_ = 0;
   bool pumping_ = false;
 };
 

@@ -90,17 +90,7 @@ Qt::ItemFlags DeviceTableModel::flags(const QModelIndex &index) const {
 }
 
 void DeviceTableModel::append(int row) {
-  const int listed = static_cast<int>(state_.devices().size());
-  if (row != rows_ || listed != rows_ + 1) {
-    // Out of step with the list (a signal was missed): show the list as it is.
-    beginResetModel();
-    rows_ = listed;
-    endResetModel();
-    if (rows_ > 0) {
-      vendors_.load();
-    }
-    return;
-  }
+  // Direct connections deliver every append in order, so `row` is always the next one.
   beginInsertRows({}, row, row);
   ++rows_;
   endInsertRows();

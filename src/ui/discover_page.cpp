@@ -52,13 +52,13 @@ QString suffixOf(ExportFormat format) {
 } // namespace
 
 DiscoverPage::DiscoverPage(SocketLayer &layer, UrlOpener &opener, QWidget *parent)
-    : QWidget(parent), state_(std::make_unique<DiscoverPageState>(layer)), opener_(opener),
-      logoBanner_(new LogoBanner(this)),
+    : QWidget(parent), state_(std::make_unique<DiscoverPageState>(layer)), body_(this),
+      opener_(opener), logoBanner_(new LogoBanner(this)),
       portField_(new OutlinedField(QStringLiteral("Enter Port"), this)),
       uploadWebpagesBox_(new QCheckBox(this)),
       uploadWebpagesLabel_(new QLabel(QStringLiteral("Upload Webpages"), this)),
       refreshButton_(new QPushButton(QStringLiteral("Refresh"), this)),
-      model_(new DeviceTableModel(*state_, this)), table_(new DeviceTableView(model_, this)),
+      model_(new DeviceTableModel(*state_, &body_)), table_(new DeviceTableView(model_, this)),
       tableArea_(new QFrame(this)) {
   setObjectName(QStringLiteral("discoverPage"));
   logoBanner_->setObjectName(QStringLiteral("logoBanner"));
@@ -111,13 +111,17 @@ DiscoverPage::DiscoverPage(SocketLayer &layer, UrlOpener &opener, QWidget *paren
   area->setContentsMargins(0, 0, 0, 0);
   area->addWidget(table_);
 
-  auto *page = new QVBoxLayout(this);
+  // Adding the widgets to the body's layout makes them the body's children.
+  auto *page = new QVBoxLayout(&body_);
   page->setContentsMargins(0, 0, 0, 0);
   page->setSpacing(0);
   page->addWidget(logoBanner_);
   page->addLayout(controls);
   page->addWidget(tableArea_);
   page->addStretch();
+  auto *whole = new QVBoxLayout(this);
+  whole->setContentsMargins(0, 0, 0, 0);
+  whole->addWidget(&body_);
 
   setTabOrder(portField_, uploadWebpagesBox_);
   setTabOrder(uploadWebpagesBox_, refreshButton_);
@@ -150,11 +154,7 @@ DiscoverPage::DiscoverPage(SocketLayer &layer, UrlOpener &opener, QWidget *paren
   connect(table_, &DeviceTableView::rowCopyRequested, this, &DiscoverPage::copyRow);
 }
 
-DiscoverPage::~DiscoverPage() {
-  // The table reads the state's list, so it goes before the state does.
-  delete tableArea_;
-  delete model_;
-}
+DiscoverPage::~DiscoverPage() = default;
 
 void DiscoverPage::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
@@ -179,11 +179,11 @@ void DiscoverPage::launchUrl(const QUrl &url) {
       if (answer.error) {
         std::rethrow_exception(answer.error);
       }
-      if (!answer.value) {
+      if (!answer.value || !answer.launch) {
         throw std::runtime_error("Could not launch " + urlText(url).toStdString());
       }
       // Only the can-open answer counts; whatever the open reports is left alone.
-      opener_.open(url, *this, [](const OpenerAnswer &opened) {
+      opener_.open(*answer.launch, *this, [](const OpenerAnswer &opened) {
         guarded([&] {
           if (opened.error) {
             std::rethrow_exception(opened.error);
@@ -199,7 +199,8 @@ void DiscoverPage::showDeviceMenu(int row, const QPoint &at) {
   if (row >= 0 && static_cast<std::size_t>(row) < state_->devices().size()) {
     record = state_->devices().at(static_cast<std::size_t>(row));
   }
-  auto *menu = new DeviceContextMenu(*this, std::move(record), this);
+  // Windows of the page live in the body too, so none outlives the state it acts on.
+  auto *menu = new DeviceContextMenu(*this, std::move(record), &body_);
   menu->setAttribute(Qt::WA_DeleteOnClose);
   // No item is active, so the first Down reaches the first item.
   menu->popup(at);
@@ -218,7 +219,7 @@ void DiscoverPage::copyAllRows() {
 }
 
 void DiscoverPage::saveList() {
-  auto *dialog = new QFileDialog(this, QStringLiteral("Save List"));
+  auto *dialog = new QFileDialog(&body_, QStringLiteral("Save List"));
   dialog->setObjectName(QStringLiteral("saveListDialog"));
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setAcceptMode(QFileDialog::AcceptSave);
@@ -254,7 +255,7 @@ bool DiscoverPage::saveListTo(const QString &path, ExportFormat format) {
   }
   auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Save List"),
                               QStringLiteral("The list could not be saved to %1.").arg(path),
-                              QMessageBox::Ok, this);
+                              QMessageBox::Ok, &body_);
   box->setObjectName(QStringLiteral("saveFailedMessage"));
   box->setInformativeText(failure);
   box->setAttribute(Qt::WA_DeleteOnClose);

@@ -60,7 +60,10 @@ protected:
   void showEvent(QShowEvent *event) override;
 
 private:
+  // Created first and destroyed last: every widget of the page lives in `body_`, declared after
+  // it, so nothing that reads the state outlives it.
   std::unique_ptr<DiscoverPageState> state_;
+  QWidget body_;
   UrlOpener &opener_;
   LogoBanner *logoBanner_;
   OutlinedField *portField_;

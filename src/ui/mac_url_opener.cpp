@@ -1,33 +1,13 @@
 #include "ui/url_opener.hpp"
 
-#include "ui/device_url.hpp"
-
-#include <QPointer>
-#include <QThreadPool>
-
 #include <CoreServices/CoreServices.h>
 
+#include <optional>
 #include <utility>
 
 namespace vostrel {
 
 namespace {
-
-// Launch Services may wait on other processes, so it is asked on a pool thread; the answer comes
-// back to the UI thread, where `context` is checked before anything is called.
-template <typename Work> void runInBackground(QObject &context, UrlOpener::Done done, Work work) {
-  QPointer<QObject> guard(&context);
-  QThreadPool::globalInstance()->start(
-      [guard = std::move(guard), done = std::move(done), work = std::move(work)]() mutable {
-        OpenerAnswer answer;
-        try {
-          answer.value = work();
-        } catch (...) {
-          answer.error = std::current_exception();
-        }
-        answerOnUiThread(std::move(guard), std::move(done), std::move(answer));
-      });
-}
 
 class CfUrl {
 public:
@@ -45,6 +25,7 @@ private:
   CFURLRef url_;
 };
 
+// Launch Services may wait on other processes, so it is asked off the UI thread.
 class MacUrlOpener final : public UrlOpener {
 public:
   void canOpen(const QUrl &url, QObject &context, Done done) override {
@@ -52,17 +33,17 @@ public:
       const CfUrl target(url);
       CFURLRef application = LSCopyDefaultApplicationURLForURL(target.get(), kLSRolesAll, nullptr);
       if (application == nullptr) {
-        return false;
+        return OpenerAnswer{false, {}, std::nullopt};
       }
       CFRelease(application);
-      return true;
+      return OpenerAnswer{true, {}, UrlLaunch{url, {}, {}}};
     });
   }
 
-  void open(const QUrl &url, QObject &context, Done done) override {
-    runInBackground(context, std::move(done), [url] {
+  void open(const UrlLaunch &launch, QObject &context, Done done) override {
+    runInBackground(context, std::move(done), [url = launch.url] {
       const CfUrl target(url);
-      return LSOpenCFURLRef(target.get(), nullptr) == noErr;
+      return OpenerAnswer{LSOpenCFURLRef(target.get(), nullptr) == noErr, {}, std::nullopt};
     });
   }
 };

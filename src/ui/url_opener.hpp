@@ -1,20 +1,33 @@
 #pragma once
 
-#include <QPointer>
+#include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QObject;
 
 namespace vostrel {
 
+// How one URL will be opened, as canOpen found it; open follows it without asking again.
+struct UrlLaunch {
+  QUrl url;
+  // The program that opens the URL and its arguments (the URL among them) where this program
+  // starts it; empty where the platform's own service takes the URL.
+  QString program;
+  QStringList arguments;
+};
+
 // One answer of the URL opener: yes or no, or the opener's own failure in `error`.
 struct OpenerAnswer {
   bool value = false;
   std::exception_ptr error;
+  // canOpen's way to open the URL, present when `value` is true; what open takes.
+  std::optional<UrlLaunch> launch;
 };
 
 // The platform's URL opener. Both operations return at once and answer later, exactly once, on
@@ -25,15 +38,17 @@ public:
 
   virtual ~UrlOpener() = default;
 
-  // Whether the platform has a handler that will open `url`.
+  // Whether the platform has a handler that will open `url`, and how it will be started.
   virtual void canOpen(const QUrl &url, QObject &context, Done done) = 0;
-  // Hands `url` to that handler in its default mode; true when it was handed over.
-  virtual void open(const QUrl &url, QObject &context, Done done) = 0;
+  // Hands the URL to the handler that canOpen found, in its default mode; true when handed over.
+  virtual void open(const UrlLaunch &launch, QObject &context, Done done) = 0;
 };
 
-// Delivers `answer` to `done` as a step of its own on the UI event loop, from any thread, unless
-// `context` is gone by then. Openers answer through this, so no answer reaches a closed page.
-void answerOnUiThread(QPointer<QObject> context, UrlOpener::Done done, OpenerAnswer answer);
+// Runs `work` on a thread of its own and delivers its answer, or what it threw, to `done` as a
+// step of its own on the UI event loop, unless `context` is gone by then. Asking the platform may
+// wait on other programs; nothing ever waits for this thread, neither the opener's destruction nor
+// quitting.
+void runInBackground(QObject &context, UrlOpener::Done done, std::function<OpenerAnswer()> work);
 
 // The opener of the platform this program was built for.
 [[nodiscard]] std::unique_ptr<UrlOpener> createPlatformUrlOpener();

@@ -2,15 +2,13 @@
 
 #include "ui/device_url.hpp"
 
-#include <QPointer>
-#include <QThreadPool>
-
 #include <windows.h>
 
 #include <objbase.h>
 #include <shellapi.h>
 #include <shlwapi.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -18,25 +16,22 @@ namespace vostrel {
 
 namespace {
 
-// Shell calls may load handlers and wait on them, so they run on a pool thread; the answer comes
-// back to the UI thread, where `context` is checked before anything is called.
-template <typename Work> void runInBackground(QObject &context, UrlOpener::Done done, Work work) {
-  QPointer<QObject> guard(&context);
-  QThreadPool::globalInstance()->start([guard = std::move(guard), done = std::move(done),
-                                        work = std::move(work)]() mutable {
-    OpenerAnswer answer;
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    try {
-      answer.value = work();
-    } catch (...) {
-      answer.error = std::current_exception();
-    }
-    if (SUCCEEDED(com)) {
+// Shell calls may load handlers that use COM; each call runs in an apartment of its own thread.
+class ComApartment {
+public:
+  ComApartment()
+      : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
+  ~ComApartment() {
+    if (SUCCEEDED(result_)) {
       CoUninitialize();
     }
-    answerOnUiThread(std::move(guard), std::move(done), std::move(answer));
-  });
-}
+  }
+  ComApartment(const ComApartment &) = delete;
+  ComApartment &operator=(const ComApartment &) = delete;
+
+private:
+  HRESULT result_;
+};
 
 // True when the registry names a program for the http protocol.
 bool httpHandlerRegistered() {
@@ -47,19 +42,26 @@ bool httpHandlerRegistered() {
   return SUCCEEDED(result) && executable[0] != L'\0';
 }
 
+// Shell calls may load handlers and wait on them, so they run off the UI thread.
 class WindowsUrlOpener final : public UrlOpener {
 public:
-  void canOpen(const QUrl &, QObject &context, Done done) override {
-    runInBackground(context, std::move(done), [] { return httpHandlerRegistered(); });
+  void canOpen(const QUrl &url, QObject &context, Done done) override {
+    runInBackground(context, std::move(done), [url] {
+      const ComApartment apartment;
+      if (!httpHandlerRegistered()) {
+        return OpenerAnswer{false, {}, std::nullopt};
+      }
+      return OpenerAnswer{true, {}, UrlLaunch{url, {}, {}}};
+    });
   }
 
-  void open(const QUrl &url, QObject &context, Done done) override {
-    std::wstring text = urlText(url).toStdWString();
-    runInBackground(context, std::move(done), [text = std::move(text)] {
+  void open(const UrlLaunch &launch, QObject &context, Done done) override {
+    runInBackground(context, std::move(done), [text = urlText(launch.url).toStdWString()] {
+      const ComApartment apartment;
       const auto instance = reinterpret_cast<INT_PTR>(
           ShellExecuteW(nullptr, L"open", text.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
       // ShellExecute reports success as a value above 32.
-      return instance > 32;
+      return OpenerAnswer{instance > 32, {}, std::nullopt};
     });
   }
 };

@@ -1,15 +1,12 @@
 #include "ui/xdg_url_opener.hpp"
 
-#include "discovery/unhandled_error.hpp"
 #include "ui/device_url.hpp"
 
 #include <QFileInfo>
-#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTimer>
 
-#include <memory>
+#include <optional>
 #include <utility>
 
 namespace vostrel {
@@ -45,7 +42,8 @@ bool desktopFileExists(const QString &id) {
 
 // $BROWSER: a colon-separated list of commands; "%s" marks where the URL goes, else it is
 // appended. The first command whose program exists is the one used.
-std::optional<XdgUrlOpener::Launch> browserLaunch(const QString &url) {
+std::optional<UrlLaunch> browserLaunch(const QUrl &target) {
+  const QString url = urlText(target);
   const QStringList commands = qEnvironmentVariable("BROWSER").split(u':', Qt::SkipEmptyParts);
   for (const QString &command : commands) {
     QStringList words = QProcess::splitCommand(command);
@@ -71,12 +69,12 @@ std::optional<XdgUrlOpener::Launch> browserLaunch(const QString &url) {
     if (!placed) {
       words.append(url);
     }
-    return XdgUrlOpener::Launch{program, words};
+    return UrlLaunch{target, program, words};
   }
   return std::nullopt;
 }
 
-std::optional<XdgUrlOpener::Launch> desktopLaunch(const QString &handlerId, const QString &url) {
+std::optional<UrlLaunch> desktopLaunch(const QString &handlerId, const QUrl &target) {
   if (!desktopFileExists(handlerId)) {
     return std::nullopt;
   }
@@ -84,87 +82,54 @@ std::optional<XdgUrlOpener::Launch> desktopLaunch(const QString &handlerId, cons
   if (xdgOpen.isEmpty()) {
     return std::nullopt;
   }
-  return XdgUrlOpener::Launch{xdgOpen, {url}};
+  return UrlLaunch{target, xdgOpen, {urlText(target)}};
+}
+
+// Asks the desktop, then $BROWSER, which program would open `url`. Runs off the UI thread: the
+// desktop's answer comes from a script that may take its time.
+std::optional<UrlLaunch> findLauncher(const QUrl &url) {
+  if (hasDisplay()) {
+    QProcess probe;
+    probe.setProgram(QStringLiteral("xdg-mime"));
+    probe.setArguments({QStringLiteral("query"), QStringLiteral("default"),
+                        QStringLiteral("x-scheme-handler/http")});
+    probe.setStandardErrorFile(QProcess::nullDevice());
+    probe.start();
+    if (!probe.waitForFinished(kProbeTimeoutMs)) {
+      // Not started, or too slow: the desktop gives no answer.
+      probe.kill();
+      probe.waitForFinished();
+    } else if (probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0) {
+      const QString handler =
+          QString::fromLocal8Bit(probe.readAllStandardOutput()).section(u'\n', 0, 0);
+      if (auto launch = desktopLaunch(handler.trimmed(), url)) {
+        return launch;
+      }
+    }
+  }
+  return browserLaunch(url);
 }
 
 } // namespace
 
-XdgUrlOpener::XdgUrlOpener(QObject *parent) : QObject(parent) {}
-
-XdgUrlOpener::~XdgUrlOpener() {
-  // Probes still running are stopped here rather than left to QProcess's destructor warning.
-  const QList<QProcess *> probes = findChildren<QProcess *>(Qt::FindDirectChildrenOnly);
-  for (QProcess *probe : probes) {
-    probe->disconnect(this);
-    probe->kill();
-    probe->waitForFinished(1000);
-  }
-}
-
 void XdgUrlOpener::canOpen(const QUrl &url, QObject &context, Done done) {
-  findLauncher(urlText(url), [context = QPointer<QObject>(&context),
-                              done = std::move(done)](std::optional<Launch> launch) mutable {
-    answerOnUiThread(context, std::move(done), OpenerAnswer{launch.has_value(), {}});
+  runInBackground(context, std::move(done), [url] {
+    std::optional<UrlLaunch> launch = findLauncher(url);
+    const bool found = launch.has_value();
+    return OpenerAnswer{found, {}, std::move(launch)};
   });
 }
 
-void XdgUrlOpener::open(const QUrl &url, QObject &context, Done done) {
-  findLauncher(urlText(url), [context = QPointer<QObject>(&context),
-                              done = std::move(done)](std::optional<Launch> launch) mutable {
-    bool handedOver = false;
-    if (launch) {
-      // Detached, so that the browser outlives this program; its chatter stays off our console.
-      QProcess process;
-      process.setProgram(launch->program);
-      process.setArguments(launch->arguments);
-      process.setStandardOutputFile(QProcess::nullDevice());
-      process.setStandardErrorFile(QProcess::nullDevice());
-      handedOver = process.startDetached();
-    }
-    answerOnUiThread(context, std::move(done), OpenerAnswer{handedOver, {}});
+void XdgUrlOpener::open(const UrlLaunch &launch, QObject &context, Done done) {
+  runInBackground(context, std::move(done), [launch] {
+    // Detached, so that the browser outlives this program; its chatter stays off our console.
+    QProcess process;
+    process.setProgram(launch.program);
+    process.setArguments(launch.arguments);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    return OpenerAnswer{!launch.program.isEmpty() && process.startDetached(), {}, {}};
   });
-}
-
-void XdgUrlOpener::findLauncher(const QString &url, Found found) {
-  if (!hasDisplay()) {
-    QMetaObject::invokeMethod(
-        this, [url, found = std::move(found)] { guarded([&] { found(browserLaunch(url)); }); },
-        Qt::QueuedConnection);
-    return;
-  }
-
-  auto *probe = new QProcess(this);
-  probe->setProgram(QStringLiteral("xdg-mime"));
-  probe->setArguments({QStringLiteral("query"), QStringLiteral("default"),
-                       QStringLiteral("x-scheme-handler/http")});
-  probe->setStandardErrorFile(QProcess::nullDevice());
-  auto shared = std::make_shared<Found>(std::move(found));
-
-  connect(probe, &QProcess::finished, this,
-          [probe, url, shared](int exitCode, QProcess::ExitStatus status) {
-            guarded([&] {
-              probe->deleteLater();
-              std::optional<Launch> launch;
-              if (status == QProcess::NormalExit && exitCode == 0) {
-                const QString handler =
-                    QString::fromLocal8Bit(probe->readAllStandardOutput()).section(u'\n', 0, 0);
-                launch = desktopLaunch(handler.trimmed(), url);
-              }
-              (*shared)(launch ? std::move(launch) : browserLaunch(url));
-            });
-          });
-  connect(probe, &QProcess::errorOccurred, this,
-          [probe, url, shared](QProcess::ProcessError error) {
-            guarded([&] {
-              // Only a failed start ends without `finished`; every other error is followed by it.
-              if (error == QProcess::FailedToStart) {
-                probe->deleteLater();
-                (*shared)(browserLaunch(url));
-              }
-            });
-          });
-  QTimer::singleShot(kProbeTimeoutMs, probe, [probe] { guarded([probe] { probe->kill(); }); });
-  probe->start();
 }
 
 std::unique_ptr<UrlOpener> createPlatformUrlOpener() {

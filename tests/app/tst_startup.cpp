@@ -20,7 +20,7 @@ namespace {
 class NeverOpener final : public vostrel::UrlOpener {
 public:
   void canOpen(const QUrl &, QObject &, Done) override {}
-  void open(const QUrl &, QObject &, Done) override {}
+  void open(const vostrel::UrlLaunch &, QObject &, Done) override {}
 };
 
 // Records the main window's size at the moment the page asks for its socket.

@@ -27,7 +27,8 @@ struct Target {
 const std::vector<Target> &targets() {
   static const std::vector<Target> all{{"parse_merge", &checkParseMerge},
                                        {"port_rule", &checkPortRule},
-                                       {"console_escape", &checkConsoleEscape}};
+                                       {"console_escape", &checkConsoleEscape},
+                                       {"writers", &checkWriters}};
   return all;
 }
 

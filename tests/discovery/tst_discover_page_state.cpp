@@ -2,6 +2,7 @@
 #include "discovery/discover_page_state.hpp"
 #include "fake_socket_layer.hpp"
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -24,6 +25,20 @@ QString sentLine(qint64 bytes, qint64 port) {
 
 QString boundLine(qint64 port) {
   return QStringLiteral("Socket bound to port %1").arg(port);
+}
+
+vostrel::BroadcastLink link(int index, const QString &name) {
+  return {index, name, {}};
+}
+
+// Three links in sending order: the default route's first, then by index.
+std::vector<vostrel::BroadcastLink> threeLinks() {
+  return {link(3, QStringLiteral("eth1")), link(2, QStringLiteral("eth0")),
+          link(5, QStringLiteral("usb0"))};
+}
+
+QString alsoSentLine(const QString &name) {
+  return QStringLiteral("Also sent 28 bytes to 255.255.255.255:30303 via ") + name;
 }
 
 // The port field's submission, as the window makes it.
@@ -163,12 +178,12 @@ private Q_SLOTS:
 
     FakeSocketLayer layer;
     DiscoverPageState state(layer);
-    FakeSocket *original = layer.lastSocket();
+    QPointer<FakeSocket> original = layer.lastSocket();
     ConsoleCapture console;
     submit(state, text);
 
     QCOMPARE(layer.bindRequests.size(), rebinds ? 2u : 1u);
-    QCOMPARE(original->isOpen(), !rebinds);
+    QCOMPARE(!original.isNull() && original->isOpen(), !rebinds);
     if (sentTo >= 0) {
       QCOMPARE(layer.lastSocket()->sent.back().port, sentTo);
       QCOMPARE(console.lines.last(), sentLine(28, sentTo));
@@ -188,14 +203,14 @@ private Q_SLOTS:
     QFETCH(QString, text);
     FakeSocketLayer layer;
     DiscoverPageState state(layer);
-    FakeSocket *original = layer.lastSocket();
+    QPointer<FakeSocket> original = layer.lastSocket();
     ConsoleCapture console;
     layer.lastSocket()->deliver("A B C");
     QCOMPARE(state.devices().size(), 1u);
 
     submit(state, text);
 
-    QVERIFY(!original->isOpen());
+    QVERIFY(original.isNull() || !original->isOpen());
     QVERIFY(state.devices().empty());
     QVERIFY(console.anyStartsWith(QStringLiteral("Unhandled error: Invalid port ")));
     QCOMPARE(console.lines.last(), kNotReady);
@@ -251,9 +266,7 @@ private Q_SLOTS:
     QCOMPARE(console.lines.at(2), QStringLiteral("Socket closed."));
     QVERIFY(state.socket() == nullptr);
 
-    state.resendDiscoveryMessage();
-    QCOMPARE(console.lines.last(), kNotReady);
-
+    // No socket to compare with: even the unchanged port rebinds.
     submit(state, QStringLiteral("30303"));
     QCOMPARE(layer.bindRequests, (std::vector<std::int64_t>{30303, 30303}));
     QCOMPARE(console.lines.last(), sentLine(28, 30303));
@@ -270,6 +283,192 @@ private Q_SLOTS:
     QCOMPARE(console.lines.at(0), QStringLiteral("An error occurred: Connection reset"));
     QCOMPARE(console.lines.at(1), QStringLiteral("Socket closed."));
     QVERIFY(state.devices().empty());
+  }
+
+  void shouldSendOncePerLinkAndSayWhereEachCopyWent_data() {
+    QTest::addColumn<QList<int>>("refused");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QList<int>>("reached");
+
+    QTest::newRow("every link takes it: one Sent line, then one Also line per link")
+        << QList<int>{}
+        << QStringList{sentLine(28, 30303), alsoSentLine(QStringLiteral("eth0")),
+                       alsoSentLine(QStringLiteral("usb0"))}
+        << QList<int>{3, 2, 5};
+    QTest::newRow("a later link refuses: said after the copies that went out")
+        << QList<int>{2}
+        << QStringList{sentLine(28, 30303),
+                       QStringLiteral("Could not send via eth0: Operation not permitted"),
+                       alsoSentLine(QStringLiteral("usb0"))}
+        << QList<int>{3, 5};
+    QTest::newRow("the first link refuses: the next one's copy is the Sent line")
+        << QList<int>{3}
+        << QStringList{QStringLiteral("Could not send via eth1: Operation not permitted"),
+                       sentLine(28, 30303), alsoSentLine(QStringLiteral("usb0"))}
+        << QList<int>{2, 5};
+  }
+
+  void shouldSendOncePerLinkAndSayWhereEachCopyWent() {
+    QFETCH(QList<int>, refused);
+    QFETCH(QStringList, lines);
+    QFETCH(QList<int>, reached);
+
+    FakeSocketLayer layer;
+    layer.links = threeLinks();
+    DiscoverPageState state(layer);
+    for (int index : refused) {
+      layer.lastSocket()->refuseSendsVia(index, QStringLiteral("Operation not permitted"));
+    }
+    ConsoleCapture console;
+    state.resendDiscoveryMessage();
+
+    QList<int> sentVia;
+    for (const FakeSocket::Sent &sent : layer.lastSocket()->sent) {
+      QCOMPARE(sent.payload, kRequest);
+      QCOMPARE(sent.to, QHostAddress(QHostAddress::Broadcast));
+      QCOMPARE(sent.port, 30303);
+      sentVia.append(sent.interfaceIndex);
+    }
+    QCOMPARE(sentVia, reached);
+    // A link that refuses leaves the socket open for the others and for the answers.
+    QTest::qWait(0);
+    QCOMPARE(console.lines, lines);
+    QVERIFY(state.socket() != nullptr);
+
+    // Every copy of our own request that comes back is ignored.
+    layer.lastSocket()->deliverAll({kRequest, kRequest, kRequest});
+    QCOMPARE(console.lines, lines);
+  }
+
+  void shouldShowTheSingleSendFailureWhenNoLinkTakesTheRequest() {
+    FakeSocketLayer layer;
+    layer.links = threeLinks();
+    DiscoverPageState state(layer);
+    for (const vostrel::BroadcastLink &link : layer.links) {
+      layer.lastSocket()->refuseSendsVia(link.index, QStringLiteral("Network is unreachable"));
+    }
+    ConsoleCapture console;
+    state.resendDiscoveryMessage();
+
+    QTRY_COMPARE(console.lines.size(), 3);
+    QCOMPARE(console.lines,
+             (QStringList{sentLine(0, 30303),
+                          QStringLiteral("An error occurred: Network is unreachable"),
+                          QStringLiteral("Socket closed.")}));
+    QVERIFY(state.socket() == nullptr);
+  }
+
+  void shouldSendOnceWithoutNamingTheOnlyLink() {
+    FakeSocketLayer layer;
+    layer.links = {link(2, QStringLiteral("eth0"))};
+    DiscoverPageState state(layer);
+    ConsoleCapture console;
+    state.resendDiscoveryMessage();
+    QCOMPARE(console.lines, QStringList{sentLine(28, 30303)});
+    QCOMPARE(layer.lastSocket()->sent.size(), 1u);
+    QCOMPARE(layer.lastSocket()->sent[0].interfaceIndex, 2);
+  }
+
+  void shouldRefuseAnOutOfRangePortBeforeAnyLinkIsTried() {
+    FakeSocketLayer layer;
+    layer.links = threeLinks();
+    DiscoverPageState state(layer);
+    ConsoleCapture console;
+    state.setPortInput(QStringLiteral("70000"));
+    QVERIFY_THROWS_EXCEPTION(vostrel::SocketError, state.resendDiscoveryMessage());
+    QVERIFY(layer.lastSocket()->sent.empty());
+    QVERIFY(console.lines.isEmpty());
+  }
+
+  void shouldRebindTheLostPortOnRefresh_data() {
+    QTest::addColumn<bool>("deferred");
+    QTest::addColumn<QString>("bindError");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("bind at once, then the request")
+        << false << QString() << QStringList{boundLine(30304), sentLine(28, 30303)};
+    QTest::newRow("a later bind, then the request")
+        << true << QString() << QStringList{boundLine(30304), sentLine(28, 30303)};
+    QTest::newRow("the bind fails: not ready follows")
+        << true << QStringLiteral("Could not bind 0.0.0.0:30304: Address already in use")
+        << QStringList{QStringLiteral(
+                           "Unhandled error: Could not bind 0.0.0.0:30304: Address already in use"),
+                       kNotReady};
+  }
+
+  void shouldRebindTheLostPortOnRefresh() {
+    QFETCH(bool, deferred);
+    QFETCH(QString, bindError);
+    QFETCH(QStringList, lines);
+
+    FakeSocketLayer layer;
+    DiscoverPageState state(layer);
+    submit(state, QStringLiteral("30304"));
+    // Typed but not submitted: Refresh sends there, yet never binds it.
+    state.setPortInput(QStringLiteral("30303"));
+    layer.lastSocket()->failNextSend(QStringLiteral("Network is unreachable"));
+    state.resendDiscoveryMessage();
+    QTRY_VERIFY(state.socket() == nullptr);
+
+    layer.deferBinds = deferred;
+    ConsoleCapture console;
+    state.resendDiscoveryMessage();
+    QCOMPARE(layer.bindRequests.back(), 30304);
+    if (deferred) {
+      QVERIFY(console.lines.isEmpty());
+      layer.completeBind(bindError.isEmpty() ? std::nullopt : std::optional<QString>(bindError));
+    }
+    QCOMPARE(console.lines, lines);
+
+    // After a failed bind Refresh stays put: the user corrects the port and submits it.
+    if (!bindError.isEmpty()) {
+      const std::size_t binds = layer.bindRequests.size();
+      state.resendDiscoveryMessage();
+      QCOMPARE(layer.bindRequests.size(), binds);
+      QCOMPARE(console.lines.last(), kNotReady);
+    }
+  }
+
+  void shouldNotRebindOnRefreshAfterARefusedPort() {
+    FakeSocketLayer layer;
+    layer.refuseBindOf(30303, QStringLiteral("Address already in use"));
+    DiscoverPageState state(layer);
+    submit(state, QStringLiteral("70000"));
+    ConsoleCapture console;
+    state.resendDiscoveryMessage();
+    state.resendDiscoveryMessage();
+    QCOMPARE(layer.bindRequests, (std::vector<std::int64_t>{30303, 70000}));
+    QCOMPARE(console.lines, (QStringList{kNotReady, kNotReady}));
+  }
+
+  void shouldWarnWhenAnotherProgramHoldsThePort() {
+    ConsoleCapture console;
+    FakeSocketLayer layer;
+    layer.portsHeldElsewhere = {30304};
+    DiscoverPageState state(layer);
+    submit(state, QStringLiteral("30304"));
+    QCOMPARE(console.lines,
+             (QStringList{boundLine(30303), QStringLiteral("Socket closed."), boundLine(30304),
+                          QStringLiteral("Port 30304 is also bound by another program: answers "
+                                         "may go to it instead"),
+                          sentLine(28, 30304)}));
+  }
+
+  void shouldSurviveARebindFromInsideTheSocketsOwnSignal() {
+    FakeSocketLayer layer;
+    DiscoverPageState state(layer);
+    // A view that rebinds while a row is being added: the emitting socket must outlive the
+    // emission.
+    connect(&state, &DiscoverPageState::deviceAppended, &state, [&] {
+      state.setPortInput(QStringLiteral("30305"));
+      state.changePort();
+    });
+    QPointer<FakeSocket> first = layer.lastSocket();
+    first->deliverAll({"A B C", "D E F"});
+    QCOMPARE(state.socket()->localPort(), 30305);
+    QCOMPARE(state.devices().size(), 1u);
+    QVERIFY(!first->isOpen());
+    QTRY_VERIFY(first.isNull());
   }
 
   void shouldNotSendWhenBroadcastCannotBeEnabled() {

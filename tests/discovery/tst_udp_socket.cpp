@@ -5,6 +5,7 @@
 #include "discovery/discover_page_state.hpp"
 #include "discovery/udp_socket.hpp"
 
+#include <QNetworkInterface>
 #include <QProcess>
 #include <QTest>
 #include <QUdpSocket>
@@ -136,7 +137,8 @@ private Q_SLOTS:
     DiscoverPageState state(layer);
 
     submit(state, QStringLiteral("30320"));
-    QVERIFY2(console.anyStartsWith(QStringLiteral("Unhandled error: Could not bind 0.0.0.0:30320")),
+    QVERIFY2(console.lines.contains(QStringLiteral(
+                 "Unhandled error: Could not bind 0.0.0.0:30320: Address already in use")),
              qPrintable(console.lines.join(QLatin1Char('|'))));
     QCOMPARE(console.lines.last(),
              QStringLiteral("Socket not initialized or broadcast not enabled"));
@@ -148,10 +150,13 @@ private Q_SLOTS:
   void shouldFailAndRecoverWhenTheNetworkGoesAway_data() {
     QTest::addColumn<QStringList>("breakIt");
     QTest::addColumn<QStringList>("mendIt");
-    QTest::newRow("no default route")
-        << QStringList{QStringLiteral("route"), QStringLiteral("del"), QStringLiteral("default")}
-        << QStringList{QStringLiteral("route"), QStringLiteral("add"), QStringLiteral("default"),
-                       QStringLiteral("via"), env("DEV_ADDR")};
+    // Without an IPv4 address the link is not eligible: the single send finds no route.
+    QTest::newRow("address removed") << QStringList{QStringLiteral("addr"), QStringLiteral("del"),
+                                                    env("APP_ADDR") + QStringLiteral("/24"),
+                                                    QStringLiteral("dev"), env("APP_IF")}
+                                     << QStringList{QStringLiteral("addr"), QStringLiteral("add"),
+                                                    env("APP_ADDR") + QStringLiteral("/24"),
+                                                    QStringLiteral("dev"), env("APP_IF")};
     QTest::newRow("interface down mid-session")
         << QStringList{QStringLiteral("link"), QStringLiteral("set"), env("APP_IF"),
                        QStringLiteral("down")}
@@ -169,6 +174,7 @@ private Q_SLOTS:
     QTRY_COMPARE(state.devices().size(), 3u);
 
     QVERIFY(runIp(breakIt));
+    console.lines.clear();
     const auto mendNetwork = [&] {
       runIp(mendIt);
       // A link that goes down loses its routes; put the default route back as well.
@@ -177,24 +183,77 @@ private Q_SLOTS:
     };
     auto mendOnFailure = qScopeGuard(mendNetwork);
     state.resendDiscoveryMessage();
-    QCOMPARE(console.lines.last(), QStringLiteral("Sent 0 bytes to 255.255.255.255:30303"));
-    QTRY_COMPARE(console.lines.last(), QStringLiteral("Socket closed."));
-    QVERIFY(console.lines.at(console.lines.size() - 2)
-                .startsWith(QStringLiteral("An error occurred: ")));
+    QTRY_COMPARE(console.lines.size(), 3);
+    // The system's own reason, not Qt's "Unable to send a message".
+    QCOMPARE(console.lines,
+             (QStringList{QStringLiteral("Sent 0 bytes to 255.255.255.255:30303"),
+                          QStringLiteral("An error occurred: Network is unreachable"),
+                          QStringLiteral("Socket closed.")}));
+    // Still broken: the rebind works, the send fails again.
     state.resendDiscoveryMessage();
-    QCOMPARE(console.lines.last(),
-             QStringLiteral("Socket not initialized or broadcast not enabled"));
+    QCOMPARE(console.lines.at(3), QStringLiteral("Socket bound to port 30303"));
+    QCOMPARE(console.lines.at(4), QStringLiteral("Sent 0 bytes to 255.255.255.255:30303"));
+    QTRY_COMPARE(console.lines.last(), QStringLiteral("Socket closed."));
 
     mendNetwork();
     mendOnFailure.dismiss();
-    // Recovery: the same port submitted again rebinds, since there is no socket to compare with.
-    // A link that has just come up may need a moment before it carries the broadcast.
+    // Recovery: Refresh binds the lost socket's port again and sends. A link that has just come
+    // up may need a moment before it carries the broadcast.
     bool recovered = false;
     for (int attempt = 0; attempt < 10 && !recovered; ++attempt) {
-      submit(state, QStringLiteral("30303"));
+      state.resendDiscoveryMessage();
       recovered = QTest::qWaitFor([&] { return state.devices().size() == 3u; }, 1000);
     }
     QVERIFY2(recovered, qPrintable(console.lines.join(QLatin1Char('|'))));
+    QVERIFY(console.lines.contains(QStringLiteral("Socket bound to port 30303")));
+  }
+
+  void shouldWarnWhenAnotherSocketHoldsThePort_data() {
+    QTest::addColumn<bool>("held");
+    QTest::newRow("a second holder with address reuse") << true;
+    QTest::newRow("no other holder") << false;
+  }
+
+  void shouldWarnWhenAnotherSocketHoldsThePort() {
+    QFETCH(bool, held);
+    QUdpSocket holder;
+    if (held) {
+      QVERIFY(
+          holder.bind(QHostAddress(QHostAddress::AnyIPv4), 30330, QAbstractSocket::ShareAddress));
+    }
+    ConsoleCapture console;
+    UdpSocketLayer layer;
+    DiscoverPageState state(layer);
+    submit(state, QStringLiteral("30330"));
+    const QString warning =
+        QStringLiteral("Port 30330 is also bound by another program: answers may go to it instead");
+    QCOMPARE(console.lines.contains(warning), held);
+    if (held) {
+      QCOMPARE(console.indexOf(warning),
+               console.indexOf(QStringLiteral("Socket bound to port 30330")) + 1);
+    }
+    // A rebind of our own port finds only our own closed socket: no warning.
+    console.lines.clear();
+    submit(state, QStringLiteral("30331"));
+    submit(state, QStringLiteral("30330"));
+    QCOMPARE(console.lines.contains(warning), held);
+  }
+
+  void shouldTellTheInterfaceADatagramArrivedOn() {
+    UdpSocketLayer layer;
+    std::unique_ptr<vostrel::DatagramSocket> bound;
+    layer.bind(30340, [&](std::unique_ptr<vostrel::DatagramSocket> socket, const QString &) {
+      bound = std::move(socket);
+    });
+    QVERIFY(bound);
+    // The simulators answer the request to the port it came from.
+    QCOMPARE(bound->send(QByteArray(vostrel::kDiscoveryRequest.data(), 28),
+                         QHostAddress(QHostAddress::Broadcast), 30303),
+             28);
+    std::optional<vostrel::Datagram> datagram;
+    QVERIFY(QTest::qWaitFor([&] { return (datagram = bound->receive()).has_value(); }));
+    QCOMPARE(datagram->sender, QHostAddress(env("DEV_ADDR")));
+    QCOMPARE(datagram->interfaceIndex, QNetworkInterface::interfaceIndexFromName(env("APP_IF")));
   }
 
   void shouldTakeEmptyAndLargestDatagramsWhole() {

@@ -3,6 +3,7 @@
 command's status on, and refuses to run without root instead of using the machine's network."""
 
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -75,12 +76,17 @@ def check_refuses_without_root():
         os.chmod(scratch, 0o777)
         marker = os.path.join(scratch, "ran")
         pid_file = os.path.join(scratch, "pid")
+        # The checkout may sit where others cannot enter (a clone under /root): the user runs a
+        # copy, so that it is refused for not being root and not for not reaching the script.
+        harness = os.path.join(scratch, "netns-run")
+        shutil.copyfile(NETNS_RUN, harness)
+        os.chmod(harness, 0o755)
         # exec keeps the PID, and netns-run puts its PID in every name it would create.
         result = subprocess.run(
             ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--",
              "sh", "-c", 'echo $$ > "$1"; shift; exec "$@"', "sh", pid_file,
-             NETNS_RUN, "--", "sh", "-c", f"touch {marker}"],
-            capture_output=True, text=True, timeout=30)
+             harness, "--", "sh", "-c", f"touch {marker}"],
+            capture_output=True, text=True, timeout=30, cwd=scratch)
         if result.returncode == 0:
             fail("netns-run succeeded without root")
         if "must run as root" not in result.stderr:

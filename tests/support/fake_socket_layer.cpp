@@ -3,6 +3,7 @@
 #include <QMetaObject>
 #include <QPointer>
 
+#include <algorithm>
 #include <string>
 
 namespace vostrel::test {
@@ -11,20 +12,22 @@ void FakeSocket::setBroadcastEnabled(bool enabled) {
   broadcast_ = enabled && !refuseBroadcast_;
 }
 
-std::int64_t FakeSocket::send(const QByteArray &payload, const QHostAddress &to,
-                              std::int64_t port) {
+SendAttempt FakeSocket::sendVia(const QByteArray &payload, const QHostAddress &to,
+                                std::int64_t port, int interfaceIndex) {
   if (port < 0 || port > 65535) {
     throw SocketError("Invalid port " + std::to_string(port) + ": a UDP port is 0 to 65535");
   }
   if (!open_) {
-    return 0;
+    return {0, QStringLiteral("Socket closed")};
   }
   if (nextSendError_) {
-    failLater(*std::exchange(nextSendError_, std::nullopt));
-    return 0;
+    return {0, *std::exchange(nextSendError_, std::nullopt)};
   }
-  sent.push_back({payload, to, port});
-  return payload.size();
+  if (const auto refused = refusedLinks_.find(interfaceIndex); refused != refusedLinks_.end()) {
+    return {0, refused->second};
+  }
+  sent.push_back({payload, to, port, interfaceIndex});
+  return {payload.size(), {}};
 }
 
 std::optional<Datagram> FakeSocket::receive() {
@@ -72,6 +75,9 @@ void FakeSocket::pump() {
 }
 
 void FakeSocket::failLater(const QString &message) {
+  if (!open_ || std::exchange(failing_, true)) {
+    return;
+  }
   QPointer<FakeSocket> self(this);
   QMetaObject::invokeMethod(
       this,
@@ -124,6 +130,8 @@ void FakeSocketLayer::finish(Pending pending, const std::optional<QString> &erro
   if (refuseBroadcast) {
     socket->refuseBroadcast();
   }
+  socket->setPortHeldElsewhere(std::find(portsHeldElsewhere.begin(), portsHeldElsewhere.end(),
+                                         pending.port) != portsHeldElsewhere.end());
   pending.done(std::move(socket), QString());
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -23,6 +24,7 @@ public:
     QByteArray payload;
     QHostAddress to;
     std::int64_t port;
+    int interfaceIndex;
   };
 
   explicit FakeSocket(std::int64_t port) : boundPort_(port) {}
@@ -30,7 +32,9 @@ public:
   void setBroadcastEnabled(bool enabled) override;
   [[nodiscard]] bool broadcastEnabled() const override { return open_ && broadcast_; }
   [[nodiscard]] std::int64_t localPort() const override { return boundPort_; }
-  std::int64_t send(const QByteArray &payload, const QHostAddress &to, std::int64_t port) override;
+  [[nodiscard]] vostrel::SendAttempt sendVia(const QByteArray &payload, const QHostAddress &to,
+                                             std::int64_t port, int interfaceIndex) override;
+  void failLater(const QString &message) override;
   [[nodiscard]] std::optional<Datagram> receive() override;
   void close() override;
   [[nodiscard]] bool isOpen() const override { return open_; }
@@ -44,6 +48,8 @@ public:
   void raise(SocketEvent event) { Q_EMIT eventRaised(event); }
   // The next send reports 0 bytes; the error, close and end follow on the event loop.
   void failNextSend(const QString &error) { nextSendError_ = error; }
+  // Every send out of the interface `index` fails with `error`, as when a firewall drops it.
+  void refuseSendsVia(int index, const QString &error) { refusedLinks_[index] = error; }
   // The next receive fails the same way.
   void failNextReceive(const QString &error) { nextReceiveError_ = error; }
   // Makes the broadcast option refuse to turn on, as some systems may.
@@ -53,7 +59,6 @@ public:
 
 private:
   void pump();
-  void failLater(const QString &message);
 
   std::int64_t boundPort_;
   bool open_ = true;
@@ -61,6 +66,8 @@ private:
   bool refuseBroadcast_ = false;
   std::deque<Datagram> waiting_;
   std::optional<QString> nextSendError_;
+  std::map<int, QString> refusedLinks_;
+  bool failing_ = false;
   std::optional<QString> nextReceiveError_;
 };
 
@@ -69,6 +76,9 @@ private:
 class FakeSocketLayer final : public SocketLayer {
 public:
   void bind(std::int64_t port, BindDone done) override;
+  [[nodiscard]] std::vector<vostrel::BroadcastLink> broadcastLinks() const override {
+    return links;
+  }
 
   // Completes the oldest deferred bind, with a socket or with the error.
   void completeBind(const std::optional<QString> &error = std::nullopt);
@@ -83,6 +93,10 @@ public:
   bool refuseBroadcast = false;
   // Every port asked for, refused ones included.
   std::vector<std::int64_t> bindRequests;
+  // The machine's eligible interfaces, in sending order; none by default (a single send).
+  std::vector<vostrel::BroadcastLink> links;
+  // Ports that another program holds, so that new sockets on them say so.
+  std::vector<std::int64_t> portsHeldElsewhere;
 
 private:
   struct Pending {

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <exception>
+#include <optional>
 #include <utility>
 
 namespace vostrel::test {
@@ -17,12 +18,16 @@ class FakeUrlOpener final : public UrlOpener {
 public:
   void canOpen(const QUrl &url, QObject &context, Done done) override {
     asked.append(urlText(url));
-    answerLater(context, std::move(done), OpenerAnswer{canOpenAnswer, canOpenError});
+    std::optional<UrlLaunch> launch;
+    if (canOpenAnswer) {
+      launch = UrlLaunch{url, {}, {}};
+    }
+    answerLater(context, std::move(done), OpenerAnswer{canOpenAnswer, canOpenError, launch});
   }
 
-  void open(const QUrl &url, QObject &context, Done done) override {
-    opened.append(urlText(url));
-    answerLater(context, std::move(done), OpenerAnswer{openAnswer, {}});
+  void open(const UrlLaunch &launch, QObject &context, Done done) override {
+    opened.append(urlText(launch.url));
+    answerLater(context, std::move(done), OpenerAnswer{openAnswer, {}, std::nullopt});
   }
 
   bool canOpenAnswer = true;

@@ -32,11 +32,16 @@ private Q_SLOTS:
         << QStringLiteral("10.0.0.7:") << false << QStringLiteral("http://10.0.0.7");
     QTest::newRow("host name is lower-cased as a registered name")
         << QStringLiteral("Device.Local") << false << QStringLiteral("http://device.local");
-    QTest::newRow("non-ASCII path characters are percent-encoded as UTF-8")
-        << QStringLiteral("10.0.0.7/caf\u00E9") << false
-        << QStringLiteral("http://10.0.0.7/caf%C3%A9");
-    QTest::newRow("dot segments are kept as the address gives them")
-        << QStringLiteral("10.0.0.7/x/..") << false << QStringLiteral("http://10.0.0.7/x/..");
+    QTest::newRow("hexadecimal host is opened in dotted decimal")
+        << QStringLiteral("0x7f.1") << false << QStringLiteral("http://127.0.0.1");
+    QTest::newRow("short octal host is opened in dotted decimal")
+        << QStringLiteral("012.1:8080") << true
+        << QStringLiteral("http://10.0.0.1:8080/mpfsupload");
+    QTest::newRow("IPv6 literal keeps its brackets")
+        << QStringLiteral("[FE80::1]:81") << false << QStringLiteral("http://[fe80::1]:81");
+    QTest::newRow("upload path reported by the device itself is its upload page")
+        << QStringLiteral("10.0.0.7/mpfsupload") << false
+        << QStringLiteral("http://10.0.0.7/mpfsupload");
   }
 
   void shouldBuildTheDevicePageUrl() {
@@ -65,6 +70,29 @@ private Q_SLOTS:
         << QStringLiteral("10.0 .0.7")
         << QStringLiteral("Invalid URI http://10.0 .0.7 (Invalid hostname (contains invalid "
                           "characters))");
+    // Texts that parse, but whose URL would not open the page of the host the table shows.
+    QTest::newRow("port text with @ makes the shown address a user name")
+        << QStringLiteral("10.231.0.2:@evil.example")
+        << QStringLiteral("Invalid URI http://10.231.0.2:@evil.example (Unexpected user info)");
+    QTest::newRow("empty user info before the host")
+        << QStringLiteral("@10.0.0.7")
+        << QStringLiteral("Invalid URI http://@10.0.0.7 (Unexpected user info)");
+    QTest::newRow("fragment would swallow the upload path")
+        << QStringLiteral("1.2.3.4#")
+        << QStringLiteral("Invalid URI http://1.2.3.4# (Unexpected "
+                          "fragment)");
+    QTest::newRow("query would swallow the upload path")
+        << QStringLiteral("1.2.3.4?x")
+        << QStringLiteral("Invalid URI http://1.2.3.4?x (Unexpected "
+                          "query)");
+    QTest::newRow("empty address leaves no host")
+        << QString() << QStringLiteral("Invalid URI http:// (Empty host)");
+    QTest::newRow("path of the device's choosing")
+        << QStringLiteral("10.0.0.7/x/..")
+        << QStringLiteral("Invalid URI http://10.0.0.7/x/.. (Unexpected path)");
+    QTest::newRow("non-ASCII path")
+        << QStringLiteral("10.0.0.7/caf\u00E9")
+        << QStringLiteral("Invalid URI http://10.0.0.7/caf\u00E9 (Unexpected path)");
   }
 
   void shouldRefuseTextThatIsNotAUri() {
@@ -76,10 +104,11 @@ private Q_SLOTS:
         (void)deviceUrl(ipAddress, uploadPage);
         QFAIL("no error for a text that is not a URI");
       } catch (const UrlParseError &error) {
+        const QString text = QStringLiteral("http://") + ipAddress;
         const QString expected =
-            uploadPage ? QString(message).replace(ipAddress + u' ',
-                                                  ipAddress + QStringLiteral("/mpfsupload "))
-                       : message;
+            uploadPage
+                ? QString(message).replace(text + u' ', text + QStringLiteral("/mpfsupload "))
+                : message;
         QCOMPARE(QString::fromUtf8(error.what()), expected);
       }
     }

@@ -332,18 +332,48 @@ private Q_SLOTS:
     QVERIFY(p.opener.opened.isEmpty());
   }
 
-  void shouldReportAnAddressThatIsNotAUri() {
+  void shouldReportAnAddressThatDoesNotOpenTheShownHost_data() {
+    QTest::addColumn<QByteArray>("rest");
+    QTest::addColumn<bool>("ticked");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("report");
+
+    QTest::newRow("port that is not a number")
+        << QByteArray("ip:10.231.0.2 Port:abc") << false << QStringLiteral("10.231.0.2:abc")
+        << QStringLiteral("Unhandled error: Invalid URI http://10.231.0.2:abc (Invalid port or "
+                          "port number out of range)");
+    QTest::newRow("port without ip: would send the click to another host")
+        << QByteArray("Port:@evil.example") << false << QStringLiteral("10.231.0.2:@evil.example")
+        << QStringLiteral(
+               "Unhandled error: Invalid URI http://10.231.0.2:@evil.example (Unexpected user "
+               "info)");
+    QTest::newRow("fragment would swallow the ticked upload path")
+        << QByteArray("ip:1.2.3.4#") << true << QStringLiteral("1.2.3.4#")
+        << QStringLiteral(
+               "Unhandled error: Invalid URI http://1.2.3.4#/mpfsupload (Unexpected fragment)");
+    QTest::newRow("empty ip: leaves no host")
+        << QByteArray("ip:") << false << QString()
+        << QStringLiteral("Unhandled error: Invalid URI http:// (Empty host)");
+  }
+
+  void shouldReportAnAddressThatDoesNotOpenTheShownHost() {
+    QFETCH(QByteArray, rest);
+    QFETCH(bool, ticked);
+    QFETCH(QString, shown);
+    QFETCH(QString, report);
+
     Page p;
     QVERIFY(p.ready());
-    p.deliver(announcement("dev-1", "02:1A:2B:00:00:01", "ip:10.0.0.7 Port:abc"),
-              QStringLiteral("10.0.0.7"));
+    p.deliver(announcement("dev-1", "02:1A:2B:00:00:01", rest), QStringLiteral("10.231.0.2"));
+    if (ticked) {
+      QTest::mouseClick(p.box, Qt::LeftButton);
+    }
     QTRY_VERIFY(p.table->visualRect(p.model().index(0, 0)).isValid());
-    QCOMPARE(p.model().text(0, 0), QStringLiteral("10.0.0.7:abc"));
+    QCOMPARE(p.model().text(0, 0), shown);
 
-    p.clickRow(0);
+    p.clickRow(0, 1);
 
-    QVERIFY(p.console.anyStartsWith(
-        QStringLiteral("Unhandled error: Invalid URI http://10.0.0.7:abc")));
+    QCOMPARE(p.console.count(report), 1);
     QVERIFY(p.opener.asked.isEmpty());
     QVERIFY(p.refresh->isEnabled());
   }

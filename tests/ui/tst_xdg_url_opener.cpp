@@ -1,8 +1,9 @@
 #include "ui/device_url.hpp"
 #include "ui/xdg_url_opener.hpp"
 
+#include <QDir>
 #include <QFile>
-#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -93,20 +94,48 @@ private:
     return answer;
   }
 
+  // A click: asks whether `url` can be opened, then opens it the way the answer says.
   static std::optional<OpenerAnswer> open(XdgUrlOpener &opener, const QUrl &url) {
+    const std::optional<OpenerAnswer> able = canOpen(opener, url);
+    if (!able || !able->launch) {
+      return std::nullopt;
+    }
     QObject context;
     std::optional<OpenerAnswer> answer;
-    opener.open(url, context, [&](OpenerAnswer given) { answer = given; });
+    opener.open(*able->launch, context, [&](OpenerAnswer given) { answer = given; });
     if (answer.has_value() || !QTest::qWaitFor([&] { return answer.has_value(); }, 20'000)) {
       return std::nullopt;
     }
     return answer;
   }
 
+  // Puts an xdg-mime first on PATH that logs "start", runs `pause` and logs "end" before it
+  // hands over to the real one, so a test sees how often and for how long the desktop is asked.
+  // xdg-open asks it too, for itself, when it opens the URL: those questions are not logged.
+  bool wrapXdgMime(const QByteArray &pause = "true") const {
+    const QString real = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    const QString bin = path(QStringLiteral("bin"));
+    const QByteArray log = "'" + path(QStringLiteral("xdg-mime.log")).toLocal8Bit() + "'";
+    const QByteArray body = "#!/bin/sh\n"
+                            "if [ \"$(cat /proc/$PPID/comm)\" = xdg-open ]; then exec '" +
+                            real.toLocal8Bit() + "' \"$@\"; fi\necho start >> " + log + "\n" +
+                            pause + "\necho end >> " + log + "\nexec '" + real.toLocal8Bit() +
+                            "' \"$@\"\n";
+    const QString script = bin + QStringLiteral("/xdg-mime");
+    if (real.isEmpty() || !QDir().mkpath(bin) || !writeFile(script, body) ||
+        !QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+      return false;
+    }
+    qputenv("PATH", (bin + u':').toLocal8Bit() + qgetenv("PATH"));
+    return true;
+  }
+
   std::unique_ptr<QTemporaryDir> dir_;
+  const QByteArray path_ = qgetenv("PATH");
 
 private Q_SLOTS:
   void init() {
+    qputenv("PATH", path_);
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
     for (const char *name : kDesktopVariables) {
@@ -148,7 +177,7 @@ private Q_SLOTS:
   void shouldHandTheUrlOverAsOneArgumentWithoutAShell() {
     QVERIFY(installHandler());
     XdgUrlOpener opener;
-    const QUrl tricky = vostrel::deviceUrl(QStringLiteral("10.0.0.7/a;b$(id)&c'd%20*e"), false);
+    const QUrl tricky(QStringLiteral("http://10.0.0.7/a;b$(id)&c'd%20*e"), QUrl::StrictMode);
 
     const std::optional<OpenerAnswer> opened = open(opener, tricky);
     QVERIFY(opened.has_value());
@@ -223,24 +252,43 @@ private Q_SLOTS:
     QVERIFY(able.has_value());
     QVERIFY(!able->value);
     QVERIFY(!able->error);
-    const std::optional<OpenerAnswer> opened = open(opener, kDevicePage);
-    QVERIFY(opened.has_value());
-    QVERIFY(!opened->value);
+    QVERIFY(!able->launch.has_value());
     QVERIFY(log(QStringLiteral("handler.log")).isEmpty());
   }
 
-  void shouldDropTheAnswerWhenItsContextIsGone() {
+  void shouldAskTheDesktopOncePerClick() {
     QVERIFY(installHandler());
+    QVERIFY(wrapXdgMime());
     XdgUrlOpener opener;
-    bool answered = false;
-    {
-      QObject context;
-      opener.canOpen(kDevicePage, context, [&](const OpenerAnswer &) { answered = true; });
-    }
-    QTRY_VERIFY(opener.findChildren<QProcess *>().isEmpty());
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
 
+    const std::optional<OpenerAnswer> opened = open(opener, kDevicePage);
+    QVERIFY(opened.has_value());
+    QVERIFY(opened->value);
+
+    QTRY_COMPARE(log(QStringLiteral("handler.log")),
+                 QStringList{QStringLiteral("1|http://192.168.1.20/mpfsupload")});
+    QCOMPARE(log(QStringLiteral("xdg-mime.log")),
+             (QStringList{QStringLiteral("start"), QStringLiteral("end")}));
+  }
+
+  void shouldNeitherWaitForASlowDesktopNorAnswerAClosedContext() {
+    QVERIFY(installHandler());
+    QVERIFY(wrapXdgMime("sleep 2"));
+    bool answered = false;
+    // Held by the answer's handler: its last copy goes once the answer is delivered or dropped.
+    const auto handler = std::make_shared<int>(0);
+    {
+      XdgUrlOpener opener;
+      QObject context;
+      opener.canOpen(kDevicePage, context,
+                     [&answered, handler](const OpenerAnswer &) { answered = true; });
+      QTRY_COMPARE(log(QStringLiteral("xdg-mime.log")), QStringList{QStringLiteral("start")});
+    }
+    // The opener and the page are gone while the desktop is still being asked.
+    QCOMPARE(log(QStringLiteral("xdg-mime.log")), QStringList{QStringLiteral("start")});
+
+    QTRY_COMPARE_WITH_TIMEOUT(handler.use_count(), 1L, 20'000);
+    QCoreApplication::processEvents();
     QVERIFY(!answered);
   }
 };

@@ -1,0 +1,14 @@
+#include "device_url_check.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  if (const auto broken = vostrel::fuzz::checkDeviceUrl({data, size})) {
+    std::fprintf(stderr, "fuzz_device_url: %s\n", broken->c_str());
+    std::abort();
+  }
+  return 0;
+}

@@ -1,0 +1,14 @@
+#include "fuzz_checks.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  if (const auto broken = vostrel::fuzz::checkWriters({data, size})) {
+    std::fprintf(stderr, "fuzz_writers: %s\n", broken->c_str());
+    std::abort();
+  }
+  return 0;
+}

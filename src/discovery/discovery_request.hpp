@@ -1,0 +1,35 @@
+#pragma once
+
+#include "discovery/datagram_socket.hpp"
+#include "discovery/interfaces.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+namespace vostrel {
+
+// Receives each console line of a send as UTF-8 text, not yet escaped for a terminal.
+using LineSink = std::function<void(std::string_view utf8Line)>;
+
+struct RequestOutcome {
+  // What the "Sent" line reports: the size of the request once one copy went out, else 0.
+  std::int64_t bytesSent = 0;
+  // Datagrams tried and datagrams handed to the system.
+  int attempted = 0;
+  int delivered = 0;
+};
+
+// Broadcasts the discovery request to 255.255.255.255:`port` through `socket`, once on each of
+// `links` in their order, or once where the routing table says when `links` is empty. Lines:
+// "Sent 28 bytes to 255.255.255.255:P" for the first copy that goes out, "Also sent 28 bytes to
+// 255.255.255.255:P via NAME" for each further one, "Could not send via NAME: REASON" for a
+// link that refused while another took it. When no copy goes out, only "Sent 0 bytes to ..." is
+// printed and the socket is failed with the first reason (error, close and end follow on the
+// event loop), as for a single send. Throws SocketError for a port outside 0..65535 before
+// anything is sent or printed.
+RequestOutcome sendDiscoveryRequest(DatagramSocket &socket, std::int64_t port,
+                                    const std::vector<BroadcastLink> &links, const LineSink &sink);
+
+} // namespace vostrel

@@ -1,0 +1,88 @@
+#include "discovery/interfaces.hpp"
+
+#include <QFile>
+#include <QNetworkInterface>
+
+#include <algorithm>
+#include <limits>
+
+namespace vostrel {
+
+namespace {
+
+// Qt has no routing-table API. Where the kernel does not publish its table (other systems than
+// Linux) the order is by index alone.
+QString currentDefaultRouteInterface() {
+  QFile table(QStringLiteral("/proc/net/route"));
+  if (!table.open(QIODevice::ReadOnly)) {
+    return {};
+  }
+  return defaultRouteInterface(table.readAll());
+}
+
+bool canBroadcast(const QNetworkInterface &nic) {
+  const QNetworkInterface::InterfaceFlags flags = nic.flags();
+  return flags.testFlag(QNetworkInterface::IsUp) && flags.testFlag(QNetworkInterface::IsRunning) &&
+         flags.testFlag(QNetworkInterface::CanBroadcast) &&
+         !flags.testFlag(QNetworkInterface::IsLoopBack);
+}
+
+} // namespace
+
+QString defaultRouteInterface(const QByteArray &routeTable) {
+  constexpr unsigned kRouteUp = 0x1;
+  QString best;
+  qulonglong bestMetric = std::numeric_limits<qulonglong>::max();
+  const QList<QByteArray> lines = routeTable.split('\n');
+  // The first line names the columns: Iface Destination Gateway Flags RefCnt Use Metric Mask ...
+  for (qsizetype i = 1; i < lines.size(); ++i) {
+    const QList<QByteArray> fields = lines[i].simplified().split(' ');
+    if (fields.size() < 8) {
+      continue;
+    }
+    bool ok = true;
+    const qulonglong destination = fields[1].toULongLong(&ok, 16);
+    const qulonglong flags = ok ? fields[3].toULongLong(&ok, 16) : 0;
+    const qulonglong metric = ok ? fields[6].toULongLong(&ok, 10) : 0;
+    const qulonglong mask = ok ? fields[7].toULongLong(&ok, 16) : 0;
+    if (ok && destination == 0 && mask == 0 && (flags & kRouteUp) != 0 && metric < bestMetric) {
+      best = QString::fromLocal8Bit(fields[0]);
+      bestMetric = metric;
+    }
+  }
+  return best;
+}
+
+std::vector<BroadcastLink> eligibleBroadcastLinks() {
+  std::vector<BroadcastLink> links;
+  for (const QNetworkInterface &nic : QNetworkInterface::allInterfaces()) {
+    if (!canBroadcast(nic)) {
+      continue;
+    }
+    BroadcastLink link{nic.index(), nic.name(), {}};
+    for (const QNetworkAddressEntry &entry : nic.addressEntries()) {
+      if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol) {
+        link.ipv4.append(entry);
+      }
+    }
+    if (!link.ipv4.isEmpty()) {
+      links.push_back(std::move(link));
+    }
+  }
+  const QString first = currentDefaultRouteInterface();
+  std::sort(links.begin(), links.end(), [&](const BroadcastLink &a, const BroadcastLink &b) {
+    const bool aFirst = a.name == first;
+    const bool bFirst = b.name == first;
+    return aFirst != bFirst ? aFirst : a.index < b.index;
+  });
+  return links;
+}
+
+std::vector<BroadcastLink> linksNamed(std::vector<BroadcastLink> links, const QStringList &names) {
+  if (!names.isEmpty()) {
+    std::erase_if(links, [&](const BroadcastLink &link) { return !names.contains(link.name); });
+  }
+  return links;
+}
+
+} // namespace vostrel

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <cstddef>
+
+namespace vostrel::native {
+
+// Qt turns SO_BROADCAST on by itself for every UDP socket and cannot read it back, so the
+// option is set and read on the descriptor. Both return false when the system refuses.
+bool setBroadcast(qintptr descriptor, bool enabled);
+[[nodiscard]] bool broadcast(qintptr descriptor);
+
+// Reads an integer socket option, or -1 when the system refuses.
+[[nodiscard]] int intOption(qintptr descriptor, int level, int name);
+
+struct Bound {
+  qintptr descriptor = -1;
+  // The system's error code when the bind failed, 0 otherwise.
+  int error = 0;
+};
+
+// A UDP socket over IPv4 bound to 0.0.0.0:port, with SO_REUSEADDR as `reuseAddress` says,
+// non-blocking, and asking the system for the interface each datagram arrives on. Binding
+// here rather than through Qt keeps the system's own error code.
+[[nodiscard]] Bound bindUdp(quint16 port, bool reuseAddress);
+void closeDescriptor(qintptr descriptor);
+
+// Whether a bind failed because some socket holds the address and port.
+[[nodiscard]] bool addressInUse(int error);
+
+// Sends one datagram to an IPv4 address (host byte order), out of the interface `interfaceIndex`
+// when it is not 0. Returns 0 and the bytes sent, or the system's error code.
+[[nodiscard]] int sendTo(qintptr descriptor, const char *data, std::size_t size, quint32 address,
+                         quint16 port, int interfaceIndex, qint64 &sent);
+
+// The last error code of a socket call on this thread.
+[[nodiscard]] int lastError();
+
+} // namespace vostrel::native

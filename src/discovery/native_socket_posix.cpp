@@ -1,0 +1,102 @@
+#include "discovery/native_socket.hpp"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace vostrel::native {
+
+bool setBroadcast(qintptr descriptor, bool enabled) {
+  const int value = enabled ? 1 : 0;
+  return ::setsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_BROADCAST, &value,
+                      sizeof value) == 0;
+}
+
+bool broadcast(qintptr descriptor) {
+  return intOption(descriptor, SOL_SOCKET, SO_BROADCAST) > 0;
+}
+
+int intOption(qintptr descriptor, int level, int name) {
+  int value = 0;
+  socklen_t length = sizeof value;
+  if (::getsockopt(static_cast<int>(descriptor), level, name, &value, &length) != 0) {
+    return -1;
+  }
+  return value;
+}
+
+Bound bindUdp(quint16 port, bool reuseAddress) {
+  const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) {
+    return {-1, errno};
+  }
+  const int on = 1;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_ANY);
+  if ((reuseAddress && ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0) ||
+      ::setsockopt(fd, IPPROTO_IP, IP_PKTINFO, &on, sizeof on) != 0 ||
+      ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return {-1, error};
+  }
+  return {fd, 0};
+}
+
+void closeDescriptor(qintptr descriptor) {
+  ::close(static_cast<int>(descriptor));
+}
+
+bool addressInUse(int error) {
+  return error == EADDRINUSE;
+}
+
+int sendTo(qintptr descriptor, const char *data, std::size_t size, quint32 address, quint16 port,
+           int interfaceIndex, qint64 &sent) {
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(port);
+  to.sin_addr.s_addr = htonl(address);
+  iovec part{const_cast<char *>(data), size};
+  msghdr message{};
+  message.msg_name = &to;
+  message.msg_namelen = sizeof to;
+  message.msg_iov = &part;
+  message.msg_iovlen = 1;
+  // IP_PKTINFO with an interface index sends out of that interface whatever the routing table
+  // says, and needs no privileges (SO_BINDTODEVICE would).
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
+  if (interfaceIndex != 0) {
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr *header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = IPPROTO_IP;
+    header->cmsg_type = IP_PKTINFO;
+    header->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
+    in_pktinfo info{};
+    info.ipi_ifindex = interfaceIndex;
+    std::memcpy(CMSG_DATA(header), &info, sizeof info);
+  }
+  ssize_t result = -1;
+  do {
+    result = ::sendmsg(static_cast<int>(descriptor), &message, MSG_NOSIGNAL);
+  } while (result < 0 && errno == EINTR);
+  if (result < 0) {
+    sent = 0;
+    return errno;
+  }
+  sent = result;
+  return 0;
+}
+
+int lastError() {
+  return errno;
+}
+
+} // namespace vostrel::native
