@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kColumns = static_cast<int>(DeviceRecord::kKeys.size());
 constexpr int kIpColumn = 0;
+constexpr int kMacColumn = 2;
 
 QString fromLatin1(std::string_view bytes) {
   return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
@@ -30,6 +31,7 @@ DeviceTableModel::DeviceTableModel(const DiscoverPageState &state, QObject *pare
   connect(&state, &DiscoverPageState::devicesCleared, this, [this] { guarded([&] { clear(); }); });
   connect(&state, &DiscoverPageState::deviceOriginChanged, this,
           [this](int row) { guarded([&] { originChanged(row); }); });
+  connect(&vendors_, &VendorNames::loaded, this, &DeviceTableModel::announceVendors);
 }
 
 int DeviceTableModel::rowCount(const QModelIndex &parent) const {
@@ -64,6 +66,17 @@ QVariant DeviceTableModel::data(const QModelIndex &index, int role) const {
     return text(index.row(), index.column());
   case Qt::TextAlignmentRole:
     return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+  case Qt::ToolTipRole:
+  case Qt::AccessibleDescriptionRole:
+    // A table cell's accessible description comes only from its own role, not the tooltip's.
+    if (index.column() == kMacColumn) {
+      const QString vendor =
+          vendors_.vendorOf(state_.devices().at(static_cast<std::size_t>(index.row())).macAddress);
+      if (!vendor.isEmpty()) {
+        return vendor;
+      }
+    }
+    return {};
   default:
     return {};
   }
@@ -124,6 +137,7 @@ void DeviceTableModel::append(int row) {
   beginInsertRows({}, row, row);
   ++rows_;
   endInsertRows();
+  vendors_.load();
 }
 
 void DeviceTableModel::replace(int row) {
@@ -141,6 +155,13 @@ void DeviceTableModel::originChanged(int row) {
   }
   Q_EMIT dataChanged(index(row, kIpColumn), index(row, kIpColumn),
                      {Qt::DecorationRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
+}
+
+void DeviceTableModel::announceVendors() {
+  if (rows_ > 0) {
+    Q_EMIT dataChanged(index(0, kMacColumn), index(rows_ - 1, kMacColumn),
+                       {Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
+  }
 }
 
 void DeviceTableModel::clear() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/vendor_names.hpp"
+
 #include <QAbstractTableModel>
 #include <QIcon>
 
@@ -9,6 +11,8 @@ class DiscoverPageState;
 
 // The page's device list as a four-column table, one row per record in list order. It follows
 // the state's change signals one row at a time, so a change costs the same at any list size.
+// The MAC cell's tooltip and accessible description name the device's manufacturer once the
+// registries, which start loading when the first device is listed, are in.
 class DeviceTableModel : public QAbstractTableModel {
   Q_OBJECT
 public:
@@ -25,6 +29,8 @@ public:
   [[nodiscard]] QString text(int row, int column) const;
   [[nodiscard]] static QString title(int column);
 
+  [[nodiscard]] VendorNames &vendorNames() { return vendors_; }
+
 private:
   void append(int row);
   void replace(int row);
@@ -33,7 +39,10 @@ private:
   [[nodiscard]] QVariant originData(int row, int role) const;
   void originChanged(int row);
 
+  void announceVendors();
+
   const DiscoverPageState &state_;
+  VendorNames vendors_;
   // The rows announced to views so far; the list itself changes before its signal arrives.
   int rows_ = 0;
   // Made on first use, once the application's style is set.

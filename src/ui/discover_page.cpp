@@ -2,20 +2,28 @@
 
 #include "discovery/discover_page_state.hpp"
 #include "discovery/unhandled_error.hpp"
+#include "ui/device_context_menu.hpp"
+#include "ui/device_list_file.hpp"
 #include "ui/device_table_model.hpp"
 #include "ui/device_table_view.hpp"
 #include "ui/device_url.hpp"
+#include "ui/discoverer_style.hpp"
 #include "ui/logo_banner.hpp"
 #include "ui/outlined_field.hpp"
-#include "ui/raised_button.hpp"
-#include "ui/table_area.hpp"
-#include "ui/theme.hpp"
-#include "ui/tick_box.hpp"
 #include "ui/url_opener.hpp"
 
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -28,6 +36,18 @@ constexpr int kControlMargin = 10;
 constexpr int kControlGap = 10;
 constexpr int kPortFieldWidth = 95;
 constexpr int kPortFieldHeight = 40;
+constexpr int kTableAreaHeight = 550;
+
+const QString kCsvFilter = QStringLiteral("CSV (*.csv)");
+const QString kJsonLinesFilter = QStringLiteral("JSON Lines (*.jsonl)");
+
+ExportFormat formatOf(const QString &filter) {
+  return filter == kJsonLinesFilter ? ExportFormat::JsonLines : ExportFormat::Csv;
+}
+
+QString suffixOf(ExportFormat format) {
+  return format == ExportFormat::JsonLines ? QStringLiteral("jsonl") : QStringLiteral("csv");
+}
 
 } // namespace
 
@@ -35,11 +55,11 @@ DiscoverPage::DiscoverPage(SocketLayer &layer, UrlOpener &opener, QWidget *paren
     : QWidget(parent), state_(std::make_unique<DiscoverPageState>(layer)), body_(this),
       opener_(opener), logoBanner_(new LogoBanner(this)),
       portField_(new OutlinedField(QStringLiteral("Enter Port"), this)),
-      uploadWebpagesBox_(new TickBox(this)),
+      uploadWebpagesBox_(new QCheckBox(this)),
       uploadWebpagesLabel_(new QLabel(QStringLiteral("Upload Webpages"), this)),
-      refreshButton_(new RaisedButton(QStringLiteral("Refresh"), this)),
+      refreshButton_(new QPushButton(QStringLiteral("Refresh"), this)),
       model_(new DeviceTableModel(*state_, &body_)), table_(new DeviceTableView(model_, this)),
-      tableArea_(new TableArea(table_, this)) {
+      tableArea_(new QFrame(this)) {
   setObjectName(QStringLiteral("discoverPage"));
   logoBanner_->setObjectName(QStringLiteral("logoBanner"));
   portField_->setObjectName(QStringLiteral("portField"));
@@ -50,10 +70,6 @@ DiscoverPage::DiscoverPage(SocketLayer &layer, UrlOpener &opener, QWidget *paren
   tableArea_->setObjectName(QStringLiteral("tableArea"));
 
   setAutoFillBackground(true);
-  QPalette colours = palette();
-  colours.setColor(QPalette::Window, theme::kPage);
-  colours.setColor(QPalette::WindowText, theme::kText);
-  setPalette(colours);
   // Clicking the empty page takes the focus (and the accent outline) off the port field.
   setFocusPolicy(Qt::ClickFocus);
 
@@ -64,6 +80,14 @@ DiscoverPage::DiscoverPage(SocketLayer &layer, UrlOpener &opener, QWidget *paren
   uploadWebpagesBox_->setAccessibleName(QStringLiteral("Upload Webpages"));
   uploadWebpagesLabel_->setTextFormat(Qt::PlainText);
   refreshButton_->setAccessibleName(QStringLiteral("Refresh"));
+  refreshButton_->setAutoDefault(false);
+  // The box and the button are reached with Tab; a click does not pull the focus away from the
+  // port field.
+  for (QWidget *control :
+       {static_cast<QWidget *>(uploadWebpagesBox_), static_cast<QWidget *>(refreshButton_)}) {
+    control->setFocusPolicy(Qt::TabFocus);
+    control->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  }
   table_->setAccessibleName(QStringLiteral("Devices"));
   table_->setAccessibleDescription(
       QStringLiteral("Columns: IP Address, Host Name, MAC Address, Other Info"));
@@ -80,6 +104,13 @@ DiscoverPage::DiscoverPage(SocketLayer &layer, UrlOpener &opener, QWidget *paren
   controls->addWidget(refreshButton_);
   controls->addStretch();
 
+  tableArea_->setFrameShape(QFrame::StyledPanel);
+  tableArea_->setFixedHeight(kTableAreaHeight);
+  tableArea_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  auto *area = new QVBoxLayout(tableArea_);
+  area->setContentsMargins(0, 0, 0, 0);
+  area->addWidget(table_);
+
   // Adding the widgets to the body's layout makes them the body's children.
   auto *page = new QVBoxLayout(&body_);
   page->setContentsMargins(0, 0, 0, 0);
@@ -92,22 +123,35 @@ DiscoverPage::DiscoverPage(SocketLayer &layer, UrlOpener &opener, QWidget *paren
   whole->setContentsMargins(0, 0, 0, 0);
   whole->addWidget(&body_);
 
-  connect(portField_, &OutlinedField::textEdited, this,
-          [this](const QString &text) { guarded([&] { state_->setPortInput(text); }); });
+  setTabOrder(portField_, uploadWebpagesBox_);
+  setTabOrder(uploadWebpagesBox_, refreshButton_);
+  setTabOrder(refreshButton_, table_);
+  DiscovererStyle::shared().applyTo(*this);
+
+  auto *quit = new QAction(this);
+  quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  quit->setShortcutContext(Qt::WindowShortcut);
+  addAction(quit);
+  // Closing the window ends the program as any close does, so the socket's end is reported.
+  connect(quit, &QAction::triggered, this, [this] { window()->close(); });
+
+  connect(portField_, &OutlinedField::textEdited, state_.get(), &DiscoverPageState::setPortInput);
   connect(portField_, &OutlinedField::returnPressed, this, [this] {
     guarded([&] {
       state_->changePort();
       state_->resendDiscoveryMessage();
     });
   });
-  connect(uploadWebpagesBox_, &QAbstractButton::clicked, this,
-          [this](bool checked) { guarded([&] { state_->setUploadWebpages(checked); }); });
-  connect(state_.get(), &DiscoverPageState::uploadWebpagesChanged, this,
-          [this](bool value) { guarded([&] { uploadWebpagesBox_->setChecked(value); }); });
+  connect(uploadWebpagesBox_, &QAbstractButton::clicked, state_.get(),
+          &DiscoverPageState::setUploadWebpages);
+  connect(state_.get(), &DiscoverPageState::uploadWebpagesChanged, uploadWebpagesBox_,
+          &QAbstractButton::setChecked);
   connect(refreshButton_, &QAbstractButton::clicked, this,
           [this] { guarded([&] { state_->resendDiscoveryMessage(); }); });
   connect(table_, &DeviceTableView::rowClicked, this,
           [this](int row) { guarded([&] { handleRowClick(model_->text(row, 0)); }); });
+  connect(table_, &DeviceTableView::rowMenuRequested, this, &DiscoverPage::showDeviceMenu);
+  connect(table_, &DeviceTableView::rowCopyRequested, this, &DiscoverPage::copyRow);
 }
 
 DiscoverPage::~DiscoverPage() = default;
@@ -122,7 +166,10 @@ void DiscoverPage::showEvent(QShowEvent *event) {
 }
 
 void DiscoverPage::handleRowClick(const QString &ipAddress) {
-  const bool uploadPage = state_->uploadWebpages();
+  openDevicePage(ipAddress, state_->uploadWebpages());
+}
+
+void DiscoverPage::openDevicePage(const QString &ipAddress, bool uploadPage) {
   launchUrl(deviceUrl(ipAddress, uploadPage));
 }
 
@@ -145,6 +192,75 @@ void DiscoverPage::launchUrl(const QUrl &url) {
       });
     });
   });
+}
+
+void DiscoverPage::showDeviceMenu(int row, const QPoint &at) {
+  std::optional<DeviceRecord> record;
+  if (row >= 0 && static_cast<std::size_t>(row) < state_->devices().size()) {
+    record = state_->devices().at(static_cast<std::size_t>(row));
+  }
+  // Windows of the page live in the body too, so none outlives the state it acts on.
+  auto *menu = new DeviceContextMenu(*this, std::move(record), &body_);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  // No item is active, so the first Down reaches the first item.
+  menu->popup(at);
+}
+
+void DiscoverPage::copyRow(int row) {
+  if (row >= 0 && static_cast<std::size_t>(row) < state_->devices().size()) {
+    QGuiApplication::clipboard()->setText(QString::fromStdString(
+        tabSeparatedRow(state_->devices().at(static_cast<std::size_t>(row)))));
+  }
+}
+
+void DiscoverPage::copyAllRows() {
+  QGuiApplication::clipboard()->setText(
+      QString::fromUtf8(deviceListBytes(state_->devices().records(), ExportFormat::Csv)));
+}
+
+void DiscoverPage::saveList() {
+  auto *dialog = new QFileDialog(&body_, QStringLiteral("Save List"));
+  dialog->setObjectName(QStringLiteral("saveListDialog"));
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setAcceptMode(QFileDialog::AcceptSave);
+  dialog->setFileMode(QFileDialog::AnyFile);
+  dialog->setNameFilters({kCsvFilter, kJsonLinesFilter});
+  dialog->setDefaultSuffix(suffixOf(ExportFormat::Csv));
+  dialog->selectFile(QStringLiteral("devices.csv"));
+  // The dialog adds the suffix of the chosen format to a name typed without one, before it asks
+  // whether to replace an existing file.
+  connect(dialog, &QFileDialog::filterSelected, dialog, [dialog](const QString &filter) {
+    dialog->setDefaultSuffix(suffixOf(formatOf(filter)));
+  });
+  connect(dialog, &QFileDialog::accepted, this, [this, dialog] {
+    const QStringList files = dialog->selectedFiles();
+    if (files.isEmpty()) {
+      return;
+    }
+    const ExportFormat format = formatOf(dialog->selectedNameFilter());
+    QString path = files.first();
+    if (QFileInfo(path).suffix().isEmpty()) {
+      // A platform dialog may leave the suffix to us.
+      path += QLatin1Char('.') + suffixOf(format);
+    }
+    (void)saveListTo(path, format);
+  });
+  dialog->open();
+}
+
+bool DiscoverPage::saveListTo(const QString &path, ExportFormat format) {
+  const QString failure = saveDeviceList(path, state_->devices().records(), format);
+  if (failure.isEmpty()) {
+    return true;
+  }
+  auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Save List"),
+                              QStringLiteral("The list could not be saved to %1.").arg(path),
+                              QMessageBox::Ok, &body_);
+  box->setObjectName(QStringLiteral("saveFailedMessage"));
+  box->setInformativeText(failure);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->open();
+  return false;
 }
 
 } // namespace vostrel

@@ -1,28 +1,31 @@
 #pragma once
 
+#include "core/device_list_writer.hpp"
+
 #include <QUrl>
 #include <QWidget>
 
 #include <memory>
 
+class QCheckBox;
+class QFrame;
 class QLabel;
+class QPushButton;
 
 namespace vostrel {
 
 class DeviceTableModel;
 class DeviceTableView;
 class DiscoverPageState;
-class OutlinedField;
-class RaisedButton;
-class SocketLayer;
-class TableArea;
-class TickBox;
 class LogoBanner;
+class OutlinedField;
+class SocketLayer;
 class UrlOpener;
 
 // The application's one page: the logo, the port field, the "Upload Webpages" tick box, the
 // "Refresh" button and the device table. It owns the page state (whose creation starts the
-// bind) and turns the user's actions into the state's operations; `opener` must outlive it.
+// bind) and turns the user's actions, by mouse or keyboard, into the state's operations;
+// `opener` must outlive it. Ctrl+Q closes the window.
 class DiscoverPage : public QWidget {
   Q_OBJECT
 public:
@@ -35,9 +38,23 @@ public:
   // ticked at this moment. Returns before anything is opened; throws UrlParseError when the
   // address does not make a URI.
   void handleRowClick(const QString &ipAddress);
+  // Opens a device's web page, or its upload page, through the same path as a click.
+  void openDevicePage(const QString &ipAddress, bool uploadPage);
   // Asks the opener whether it can open `url`, then opens it; returns at once. The refusal,
   // "Could not launch <url>", and the opener's own failures go to the unhandled-error report.
   void launchUrl(const QUrl &url);
+
+  // Opens the device menu of `row` (or, with -1, the list's part of it) at `at`, global.
+  void showDeviceMenu(int row, const QPoint &at);
+  // Puts the four values of a row on the clipboard, tab-separated.
+  void copyRow(int row);
+  // Puts the whole list on the clipboard as CSV with its header row.
+  void copyAllRows();
+  // Asks where to save the list and in which format (CSV or JSON Lines), then saves it.
+  void saveList();
+  // Saves the list atomically; a failure is shown in a message box and leaves no file behind.
+  // Returns whether it was saved.
+  bool saveListTo(const QString &path, ExportFormat format);
 
 protected:
   void showEvent(QShowEvent *event) override;
@@ -50,12 +67,12 @@ private:
   UrlOpener &opener_;
   LogoBanner *logoBanner_;
   OutlinedField *portField_;
-  TickBox *uploadWebpagesBox_;
+  QCheckBox *uploadWebpagesBox_;
   QLabel *uploadWebpagesLabel_;
-  RaisedButton *refreshButton_;
+  QPushButton *refreshButton_;
   DeviceTableModel *model_;
   DeviceTableView *table_;
-  TableArea *tableArea_;
+  QFrame *tableArea_;
   bool shown_ = false;
 };
 

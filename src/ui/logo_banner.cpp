@@ -1,9 +1,12 @@
 #include "ui/logo_banner.hpp"
 
-#include "ui/theme.hpp"
+#include "discovery/unhandled_error.hpp"
 
 #include <QHBoxLayout>
-#include <QPainter>
+#include <QLabel>
+#include <QPixmap>
+#include <QScreen>
+#include <QWindow>
 
 #include <cmath>
 
@@ -11,54 +14,21 @@ namespace vostrel {
 
 namespace {
 
-constexpr int kLogoHeight = 70;
 constexpr int kBarPadding = 10;
 
 } // namespace
 
-LogoView::LogoView(const QString &resource, int height, QWidget *parent)
-    : QWidget(parent), image_(resource), height_(height) {
-  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  setFixedSize(sizeHint());
-}
-
-QSize LogoView::sizeHint() const {
-  if (image_.isNull() || image_.height() == 0) {
-    return {height_, height_};
-  }
-  const double aspect = static_cast<double>(image_.width()) / image_.height();
-  return {static_cast<int>(std::lround(height_ * aspect)), height_};
-}
-
-void LogoView::paintEvent(QPaintEvent *) {
-  if (image_.isNull()) {
-    return;
-  }
-  const qreal ratio = devicePixelRatioF();
-  const QSize deviceBox(static_cast<int>(std::ceil(width() * ratio)),
-                        static_cast<int>(std::ceil(height() * ratio)));
-  if (scaled_.isNull() || scaledFor_ != deviceBox) {
-    scaled_ = QPixmap::fromImage(
-        image_.scaled(deviceBox, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
-    scaled_.setDevicePixelRatio(ratio);
-    scaledFor_ = deviceBox;
-  }
-  const QSizeF logical = scaled_.deviceIndependentSize();
-  const QPointF topLeft((width() - logical.width()) / 2.0, (height() - logical.height()) / 2.0);
-  QPainter painter(this);
-  painter.setClipRect(rect());
-  painter.drawPixmap(topLeft, scaled_);
-}
-
 LogoBanner::LogoBanner(QWidget *parent)
-    : QWidget(parent),
-      logo_(new LogoView(QStringLiteral(":/assets/images/logo.png"), kLogoHeight, this)) {
+    : QWidget(parent), image_(QStringLiteral(":/assets/images/logo.png")), logo_(new QLabel(this)) {
   logo_->setObjectName(QStringLiteral("logo"));
   logo_->setAccessibleName(QStringLiteral("Logo"));
-  setAutoFillBackground(true);
-  QPalette background = palette();
-  background.setColor(QPalette::Window, theme::kPage);
-  setPalette(background);
+  logo_->setAlignment(Qt::AlignCenter);
+  const int width = image_.isNull() || image_.height() == 0
+                        ? kLogoHeight
+                        : static_cast<int>(std::lround(static_cast<double>(kLogoHeight) *
+                                                       image_.width() / image_.height()));
+  logo_->setFixedSize(width, kLogoHeight);
+  scaleLogo();
 
   auto *layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, kBarPadding, 0, kBarPadding);
@@ -66,6 +36,31 @@ LogoBanner::LogoBanner(QWidget *parent)
   layout->addWidget(logo_);
   layout->addStretch();
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void LogoBanner::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  QWindow *window = this->window()->windowHandle();
+  if (!followsScreen_ && window != nullptr) {
+    followsScreen_ = true;
+    connect(window, &QWindow::screenChanged, this, [this] { guarded([&] { scaleLogo(); }); });
+  }
+  scaleLogo();
+}
+
+void LogoBanner::scaleLogo() {
+  const qreal ratio = devicePixelRatioF();
+  if (image_.isNull() || ratio == scaledFor_) {
+    return;
+  }
+  scaledFor_ = ratio;
+  // Scaled to cover the label's box in device pixels, aspect ratio kept.
+  const QSize box(static_cast<int>(std::ceil(logo_->width() * ratio)),
+                  static_cast<int>(std::ceil(logo_->height() * ratio)));
+  QPixmap scaled = QPixmap::fromImage(
+      image_.scaled(box, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
+  scaled.setDevicePixelRatio(ratio);
+  logo_->setPixmap(scaled);
 }
 
 } // namespace vostrel

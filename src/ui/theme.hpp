@@ -15,5 +15,9 @@ inline const QColor kFrame = QColor(0xBD, 0xBD, 0xBD);
 inline const QColor kDivider = QColor(0xE6, 0xE6, 0xE6);
 inline const QColor kText = QColor(0x21, 0x21, 0x21);
 inline const QColor kSecondaryText = QColor(0x5F, 0x5F, 0x5F);
+// The table row under the pointer.
+inline const QColor kHoverTint = QColor(0xF5, 0xF5, 0xF5);
+inline const QColor kScrollHandle = QColor(0xC4, 0xC4, 0xC4);
+inline const QColor kScrollHandleActive = QColor(0x9E, 0x9E, 0x9E);
 
 } // namespace vostrel::theme

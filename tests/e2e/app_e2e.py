@@ -183,6 +183,31 @@ class RunningApp:
     def key(self, name):
         self.xdotool("key", "--clearmodifiers", name)
 
+    def right_click_row(self, index):
+        top = self.layout().table_top + HEADING_HEIGHT + ROW_HEIGHT * index
+        self.xdotool("mousemove", "--window", self.window, str(FIRST_COLUMN_X),
+                     str(top + ROW_HEIGHT // 2), "click", "3")
+
+    def clipboard(self):
+        """The text on the X clipboard, as another program pastes it."""
+        result = subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=self.env,
+                                capture_output=True, timeout=10)
+        return result.stdout.decode("utf-8", errors="replace") if result.returncode == 0 else None
+
+    def close_with_ctrl_q(self):
+        """Ctrl+Q closes the window the normal way: the page is disposed of and its socket's end
+        reported before the app exits by itself."""
+        self.key("ctrl+q")
+        try:
+            status = self.process.wait(10)
+        except subprocess.TimeoutExpired:
+            fail("the app did not exit within 10 s of Ctrl+Q")
+        self.console.wait_closed(5)
+        if status != 0:
+            fail(f"the app exited with status {status} after Ctrl+Q")
+        if not self.console.lines() or self.console.lines()[-1] != "Socket closed.":
+            fail(f"the last console line was {self.console.lines()[-1:]!r}, expected 'Socket closed.'")
+
     def grab(self):
         """The window's pixels as they are on the screen now."""
         width, height = self.size
@@ -464,6 +489,70 @@ def check_closed_early(binary, devices):
                 os.close(fd)
 
 
+def check_keyboard(binary, devices):
+    """From the port field, Tab reaches the table through the tick box and the button; Down moves
+    the row cursor and Enter hands that row's URL to the desktop's http handler; Ctrl+Q closes."""
+    devices = int(devices)
+    with RunningApp(binary, with_handler=True) as app:
+        app.wait_started()
+        discover(app, devices)
+        expected = [expected_url(line) for line in responses(app)]
+        # The focus is in the port field after its Enter.
+        for _ in range(3):
+            app.key("Tab")
+        app.key("Down")
+        app.key("Return")
+        wait_until(lambda: app.sandbox.opened_urls(), 15, "the handler to receive a URL")
+        if app.sandbox.opened_urls() != [expected[1]]:
+            fail(f"opened {app.sandbox.opened_urls()!r}, expected the second row's {expected[1]!r}")
+        app.sandbox.assert_no_browser_started()
+        app.close_with_ctrl_q()
+        app.console.assert_clean()
+
+
+def row_values(line):
+    """The IP Address, Host Name and MAC Address of the device of a console line."""
+    answer = re.match(r"^Received response: (\S+) (\S+)", line)
+    return expected_url(line)[len("http://"):], answer.group(1), answer.group(2)
+
+
+def check_menu_copy(binary, devices):
+    """The row menu copies to the X clipboard: opened by a right-click, and by the Menu key on
+    the keyboard's row cursor, then worked with the keyboard."""
+    devices = int(devices)
+    with RunningApp(binary) as app:
+        app.wait_started()
+        discover(app, devices)
+        rows = [row_values(line) for line in responses(app)]
+
+        # Right-click the second row; the menu opens with no item active, so the third Down
+        # reaches "Copy IP Address" (the separator is skipped).
+        app.right_click_row(1)
+        for key in ("Down", "Down", "Down", "Return"):
+            app.key(key)
+        wait_until(lambda: app.clipboard() == rows[1][0], 10,
+                   f"the clipboard to hold {rows[1][0]!r}")
+
+        # The right-click left the table with the focus and its cursor on the second row: Up
+        # moves it to the first, and the Menu key opens that row's menu, where the sixth Down is
+        # "Copy Row".
+        for key in ("Up", "Menu"):
+            app.key(key)
+        for key in ["Down"] * 6 + ["Return"]:
+            app.key(key)
+
+        def copied_row():
+            text = app.clipboard() or ""
+            cells = text.split("\t")
+            return cells if len(cells) == 4 and tuple(cells[:3]) == rows[0] else None
+
+        wait_until(copied_row, 10, f"the clipboard to hold the first row {rows[0]!r}")
+        if app.sandbox.opened_urls():
+            fail(f"the menu opened a page: {app.sandbox.opened_urls()!r}")
+        app.quit()
+        app.console.assert_clean()
+
+
 def check_screenshot(binary, devices, path):
     """Not a test (see update-screenshot): lists the devices and saves the window."""
     with RunningApp(binary) as app:
@@ -479,5 +568,7 @@ if __name__ == "__main__":
         "no-handler": check_no_handler,
         "stalled-reader": check_stalled_reader,
         "closed-early": check_closed_early,
+        "keyboard": check_keyboard,
+        "menu-copy": check_menu_copy,
         "screenshot": check_screenshot,
     }, sys.argv))

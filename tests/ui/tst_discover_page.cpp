@@ -2,17 +2,18 @@
 #include "discovery/discover_page_state.hpp"
 #include "fake_socket_layer.hpp"
 #include "fake_url_opener.hpp"
+#include "page_fixture.hpp"
 #include "ui/device_table_model.hpp"
 #include "ui/device_table_view.hpp"
 #include "ui/discover_page.hpp"
 #include "ui/logo_banner.hpp"
 #include "ui/outlined_field.hpp"
-#include "ui/table_area.hpp"
 #include "ui/theme.hpp"
-#include "ui/tick_box.hpp"
 
 #include <QAbstractItemModelTester>
 #include <QAccessible>
+#include <QCheckBox>
+#include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,96 +32,16 @@ using vostrel::DeviceTableModel;
 using vostrel::DeviceTableView;
 using vostrel::DiscoverPage;
 using vostrel::LogoBanner;
-using vostrel::LogoView;
 using vostrel::OutlinedField;
-using vostrel::TableArea;
-using vostrel::TickBox;
+using vostrel::test::announcement;
 using vostrel::test::ConsoleCapture;
 using vostrel::test::FakeSocketLayer;
 using vostrel::test::FakeUrlOpener;
+using vostrel::test::macOf;
+using vostrel::test::Page;
 namespace theme = vostrel::theme;
 
 namespace {
-
-QByteArray announcement(const QByteArray &host, const QByteArray &mac,
-                        const QByteArray &rest = "rev1") {
-  return host + ' ' + mac + ' ' + rest;
-}
-
-QString macOf(int n) {
-  return QStringLiteral("02:1A:2B:%1:%2:%3")
-      .arg((n >> 16) & 0xFF, 2, 16, QChar(u'0'))
-      .arg((n >> 8) & 0xFF, 2, 16, QChar(u'0'))
-      .arg(n & 0xFF, 2, 16, QChar(u'0'))
-      .toUpper();
-}
-
-// The page in a window of the standard size, with its parts found by their object names.
-class Page {
-public:
-  Page() : page(std::make_unique<DiscoverPage>(layer, opener)) {
-    page->resize(1280, 720);
-    page->show();
-    page->activateWindow();
-    portField = page->findChild<OutlinedField *>(QStringLiteral("portField"));
-    box = page->findChild<TickBox *>(QStringLiteral("uploadWebpagesBox"));
-    label = page->findChild<QLabel *>(QStringLiteral("uploadWebpagesLabel"));
-    refresh = page->findChild<QPushButton *>(QStringLiteral("refreshButton"));
-    table = page->findChild<DeviceTableView *>(QStringLiteral("deviceTable"));
-    tableArea = page->findChild<TableArea *>(QStringLiteral("tableArea"));
-    banner = page->findChild<LogoBanner *>(QStringLiteral("logoBanner"));
-    logo = page->findChild<LogoView *>(QStringLiteral("logo"));
-  }
-
-  [[nodiscard]] bool ready() const {
-    return portField && box && label && refresh && table && tableArea && banner && logo &&
-           QTest::qWaitForWindowActive(page.get());
-  }
-
-  [[nodiscard]] DeviceTableModel &model() const {
-    return *qobject_cast<DeviceTableModel *>(table->model());
-  }
-  [[nodiscard]] vostrel::test::FakeSocket &socket() const { return *layer.lastSocket(); }
-
-  void deliver(const QByteArray &payload,
-               const QString &sender = QStringLiteral("192.168.1.20")) const {
-    socket().deliver(payload, sender);
-  }
-
-  // Replaces the port field's text by typing, as a user does, and leaves the focus there.
-  [[nodiscard]] QLineEdit *typePort(const QString &text) const {
-    QLineEdit *edit = portField->lineEdit();
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-    return edit;
-  }
-
-  void clickRow(int row, int column = 0) const {
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cellCentre(row, column));
-  }
-
-  [[nodiscard]] QPoint cellCentre(int row, int column) const {
-    return table->visualRect(model().index(row, column)).center();
-  }
-
-  [[nodiscard]] QColor pixel(QWidget *widget, QPoint at) const {
-    return widget->grab().toImage().pixelColor(at);
-  }
-
-  ConsoleCapture console;
-  FakeSocketLayer layer;
-  FakeUrlOpener opener;
-  std::unique_ptr<DiscoverPage> page;
-  OutlinedField *portField = nullptr;
-  TickBox *box = nullptr;
-  QLabel *label = nullptr;
-  QPushButton *refresh = nullptr;
-  DeviceTableView *table = nullptr;
-  TableArea *tableArea = nullptr;
-  LogoBanner *banner = nullptr;
-  LogoView *logo = nullptr;
-};
 
 bool isGrey(const QColor &colour) {
   return colour.red() == colour.green() && colour.green() == colour.blue() && colour.red() < 250;
@@ -136,7 +57,8 @@ private Q_SLOTS:
     Page p;
     QVERIFY(p.ready());
 
-    QVERIFY(!p.logo->image().isNull());
+    QVERIFY(!p.logo->pixmap().isNull());
+    QCOMPARE(p.logo->pixmap().deviceIndependentSize().height(), 70.0);
     QCOMPARE(p.logo->height(), 70);
     QCOMPARE(p.logo->mapTo(p.banner, p.logo->rect().center()).x(), p.banner->rect().center().x());
     QCOMPARE(p.portField->text(), QStringLiteral("30303"));
@@ -324,7 +246,8 @@ private Q_SLOTS:
     QCOMPARE(p.opener.asked, QStringList{url});
     QTRY_COMPARE(p.opener.opened, QStringList{url});
     QVERIFY(!p.table->selectionModel()->hasSelection());
-    QVERIFY(!p.table->currentIndex().isValid());
+    // A click shows no row cursor: that outline is for the keyboard.
+    QVERIFY(!p.table->showsCursorOn(p.table->cursorRow()));
     QCOMPARE(p.model().flags(p.model().index(1, column)), Qt::ItemIsEnabled);
   }
 
@@ -360,7 +283,8 @@ private Q_SLOTS:
     const QStringList three(3, QStringLiteral("http://192.168.1.20"));
     QCOMPARE(p.opener.asked, three);
     QTRY_COMPARE(p.opener.opened, three);
-    QVERIFY(!p.table->currentIndex().isValid());
+    // A click shows no row cursor: that outline is for the keyboard.
+    QVERIFY(!p.table->showsCursorOn(p.table->cursorRow()));
   }
 
   void shouldKeepTheUrlOfAClickWhenTheBoxChangesBeforeItOpens() {

@@ -1,0 +1,59 @@
+#include "ui/device_context_menu.hpp"
+
+#include "core/device_list_writer.hpp"
+#include "discovery/discover_page_state.hpp"
+#include "discovery/unhandled_error.hpp"
+#include "ui/device_url.hpp"
+#include "ui/discover_page.hpp"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include <utility>
+
+namespace vostrel {
+
+namespace {
+
+QString networkText(const std::string &bytes) {
+  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+void copyText(const QString &text) {
+  QGuiApplication::clipboard()->setText(text);
+}
+
+} // namespace
+
+DeviceContextMenu::DeviceContextMenu(DiscoverPage &page, std::optional<DeviceRecord> record,
+                                     QWidget *parent)
+    : QMenu(parent) {
+  setObjectName(QStringLiteral("deviceMenu"));
+  const bool onRow = record.has_value();
+  const QString ip = onRow ? networkText(record->ipAddress) : QString();
+  const bool listed = !page.state().devices().empty();
+
+  addItem(QStringLiteral("Open Home Page"), onRow, [&page, ip] { page.openDevicePage(ip, false); });
+  addItem(QStringLiteral("Open Upload Page"), onRow,
+          [&page, ip] { page.openDevicePage(ip, true); });
+  addSeparator();
+  addItem(QStringLiteral("Copy IP Address"), onRow, [ip] { copyText(ip); });
+  addItem(QStringLiteral("Copy MAC Address"), onRow,
+          [record] { copyText(networkText(record->macAddress)); });
+  // The URL a click on the row would open now, with the tick box as it is.
+  addItem(QStringLiteral("Copy Page URL"), onRow,
+          [&page, ip] { copyText(urlText(deviceUrl(ip, page.state().uploadWebpages()))); });
+  addItem(QStringLiteral("Copy Row"), onRow,
+          [record] { copyText(QString::fromStdString(tabSeparatedRow(*record))); });
+  addItem(QStringLiteral("Copy All Rows"), listed, [&page] { page.copyAllRows(); });
+  addSeparator();
+  addItem(QStringLiteral("Save List\u2026"), listed, [&page] { page.saveList(); });
+}
+
+void DeviceContextMenu::addItem(const QString &text, bool enabled, std::function<void()> act) {
+  QAction *action = addAction(text);
+  action->setEnabled(enabled);
+  connect(action, &QAction::triggered, this, [act = std::move(act)] { guarded(act); });
+}
+
+} // namespace vostrel

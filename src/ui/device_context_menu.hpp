@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/device_record.hpp"
+
+#include <QMenu>
+
+#include <optional>
+
+namespace vostrel {
+
+class DiscoverPage;
+
+// The menu on the device table, opened by a right-click or by the Menu key or Shift+F10 on the
+// row cursor: open either page of the device, copy parts of its row or the whole list, save the
+// list. It keeps the row's record as it was shown when the menu opened, and acts through the
+// page, so an open takes the same path and checks as a click. Beside the rows (no record) only
+// the list's items are offered, and only while the list has rows.
+class DeviceContextMenu : public QMenu {
+  Q_OBJECT
+public:
+  DeviceContextMenu(DiscoverPage &page, std::optional<DeviceRecord> record,
+                    QWidget *parent = nullptr);
+
+private:
+  void addItem(const QString &text, bool enabled, std::function<void()> act);
+};
+
+} // namespace vostrel

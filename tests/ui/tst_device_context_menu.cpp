@@ -1,0 +1,357 @@
+#include "page_fixture.hpp"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QWindow>
+
+using vostrel::ExportFormat;
+using vostrel::test::announcement;
+using vostrel::test::Page;
+
+namespace {
+
+const QStringList kItems{QStringLiteral("Open Home Page"),
+                         QStringLiteral("Open Upload Page"),
+                         QStringLiteral("-"),
+                         QStringLiteral("Copy IP Address"),
+                         QStringLiteral("Copy MAC Address"),
+                         QStringLiteral("Copy Page URL"),
+                         QStringLiteral("Copy Row"),
+                         QStringLiteral("Copy All Rows"),
+                         QStringLiteral("-"),
+                         QStringLiteral("Save List\u2026")};
+
+const QByteArray kCsv = "\"IP Address\",\"Host Name\",\"MAC Address\",\"Other Info\"\r\n"
+                        "\"192.168.1.1\",\"dev-0\",\"02:1A:2B:00:00:00\",\"rev1\"\r\n"
+                        "\"192.168.1.2\",\"caf\xC3\xA9\",\"02:1A:2B:00:00:01\",\"'=cmd|x\"\r\n";
+const QByteArray kJsonLines =
+    "{\"ip\":\"192.168.1.1\",\"host\":\"dev-0\",\"mac\":\"02:1A:2B:00:00:00\",\"info\":\"rev1\"}\n"
+    "{\"ip\":\"192.168.1.2\",\"host\":\"caf\xC3\xA9\",\"mac\":\"02:1A:2B:00:00:01\",\"info\":"
+    "\"=cmd|x\"}\n";
+
+// Two devices, the second with a Latin-1 host name and an Other Info that a spreadsheet would
+// run as a formula.
+void listTwoDevices(const Page &p) {
+  p.deliver(announcement("dev-0", "02:1A:2B:00:00:00"), QStringLiteral("192.168.1.1"));
+  p.deliver(announcement("caf\xE9", "02:1A:2B:00:00:01", "=cmd|x"), QStringLiteral("192.168.1.2"));
+}
+
+QStringList itemTexts(const QMenu &menu) {
+  QStringList texts;
+  for (const QAction *action : menu.actions()) {
+    texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+  }
+  return texts;
+}
+
+QMenu *openMenu() {
+  QMenu *menu = nullptr;
+  (void)QTest::qWaitFor([&] {
+    menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    return menu != nullptr && menu->isVisible();
+  });
+  return menu;
+}
+
+// A right-click as the window system delivers it, so that Qt makes the context menu event.
+QMenu *rightClickRow(const Page &p, int row) {
+  const QPoint at = p.table->viewport()->mapTo(p.page.get(), p.cellCentre(row, 1));
+  QTest::mouseClick(p.page->windowHandle(), Qt::RightButton, {}, at);
+  return openMenu();
+}
+
+void choose(QMenu *menu, const QString &text) {
+  for (QAction *action : menu->actions()) {
+    if (action->text() == text) {
+      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+      return;
+    }
+  }
+  QFAIL(qPrintable(QStringLiteral("no menu item ") + text));
+}
+
+// Picks a format in the dialog's type list with the keyboard, as a user does.
+void chooseFilter(QFileDialog &dialog, const QString &filter) {
+  auto *types = dialog.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+  QVERIFY(types != nullptr);
+  types->setFocus();
+  for (int step = 0; step < types->count() && types->currentText() != filter; ++step) {
+    QTest::keyClick(types, Qt::Key_Down);
+  }
+  QCOMPARE(types->currentText(), filter);
+}
+
+QStringList entries(const QString &directory) {
+  return QDir(directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+// The menu on the device table: what it offers, where it comes from, and what each item does.
+class TestDeviceContextMenu : public QObject {
+  Q_OBJECT
+
+private Q_SLOTS:
+  void shouldOfferTheItemsInOrderWithNoneActive() {
+    Page p;
+    QVERIFY(p.ready());
+    listTwoDevices(p);
+    QTRY_VERIFY(p.table->visualRect(p.model().index(1, 1)).isValid());
+
+    QMenu *menu = rightClickRow(p, 1);
+
+    QVERIFY(menu != nullptr);
+    QCOMPARE(itemTexts(*menu), kItems);
+    for (const QAction *action : menu->actions()) {
+      QVERIFY(action->isEnabled());
+    }
+    QVERIFY(menu->activeAction() == nullptr);
+    QTest::keyClick(menu, Qt::Key_Down);
+    QCOMPARE(menu->activeAction()->text(), QStringLiteral("Open Home Page"));
+    // A right-click only opens the menu.
+    QVERIFY(p.opener.asked.isEmpty());
+    QVERIFY(!p.table->selectionModel()->hasSelection());
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+    QVERIFY(p.opener.asked.isEmpty());
+  }
+
+  void shouldOfferOnlyTheListBesideTheRows_data() {
+    QTest::addColumn<int>("devices");
+    QTest::addColumn<QStringList>("enabled");
+    QTest::newRow("below the rows: the list's items")
+        << 2 << QStringList{QStringLiteral("Copy All Rows"), QStringLiteral("Save List\u2026")};
+    QTest::newRow("empty table: nothing to act on") << 0 << QStringList{};
+  }
+
+  void shouldOfferOnlyTheListBesideTheRows() {
+    QFETCH(int, devices);
+    QFETCH(QStringList, enabled);
+
+    Page p;
+    QVERIFY(p.ready());
+    p.listDevices(devices);
+    const QPoint below(20, p.table->viewport()->height() - 10);
+    QTest::mouseClick(p.page->windowHandle(), Qt::RightButton, {},
+                      p.table->viewport()->mapTo(p.page.get(), below));
+    QMenu *menu = openMenu();
+
+    QVERIFY(menu != nullptr);
+    QCOMPARE(itemTexts(*menu), kItems);
+    QStringList active;
+    for (const QAction *action : menu->actions()) {
+      if (!action->isSeparator() && action->isEnabled()) {
+        active.append(action->text());
+      }
+    }
+    QCOMPARE(active, enabled);
+    menu->close();
+  }
+
+  void shouldOpenFromTheKeyboardOnTheCursorRow_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("Menu key") << int(Qt::Key_Menu) << Qt::KeyboardModifiers();
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << Qt::KeyboardModifiers(Qt::ShiftModifier);
+  }
+
+  void shouldOpenFromTheKeyboardOnTheCursorRow() {
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+
+    Page p;
+    QVERIFY(p.ready());
+    listTwoDevices(p);
+    QVERIFY(p.tabToTable());
+    Page::press(Qt::Key_Down);
+
+    Page::press(key, modifiers);
+    QMenu *menu = openMenu();
+
+    QVERIFY(menu != nullptr);
+    QCOMPARE(itemTexts(*menu), kItems);
+    QVERIFY(menu->activeAction() == nullptr);
+    choose(menu, QStringLiteral("Copy IP Address"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("192.168.1.2"));
+  }
+
+  void shouldActOnTheRow_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<bool>("ticked");
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<QString>("copied");
+
+    QTest::newRow("Open Home Page whatever the box says")
+        << "Open Home Page" << true << "http://192.168.1.2" << QString();
+    QTest::newRow("Open Upload Page whatever the box says")
+        << "Open Upload Page" << false << "http://192.168.1.2/mpfsupload" << QString();
+    QTest::newRow("Copy IP Address") << "Copy IP Address" << false << QString() << "192.168.1.2";
+    QTest::newRow("Copy MAC Address")
+        << "Copy MAC Address" << false << QString() << "02:1A:2B:00:00:01";
+    QTest::newRow("Copy Page URL, unticked: what a click opens")
+        << "Copy Page URL" << false << QString() << "http://192.168.1.2";
+    QTest::newRow("Copy Page URL, ticked: what a click opens")
+        << "Copy Page URL" << true << QString() << "http://192.168.1.2/mpfsupload";
+    QTest::newRow("Copy Row: four values, tab-separated, Latin-1 text intact")
+        << "Copy Row" << false << QString()
+        << QStringLiteral("192.168.1.2\tcaf\u00E9\t02:1A:2B:00:00:01\t=cmd|x");
+    QTest::newRow("Copy All Rows: CSV with its header row, formulas guarded")
+        << "Copy All Rows" << false << QString() << QString::fromUtf8(kCsv);
+  }
+
+  void shouldActOnTheRow() {
+    QFETCH(QString, item);
+    QFETCH(bool, ticked);
+    QFETCH(QString, opened);
+    QFETCH(QString, copied);
+
+    Page p;
+    QVERIFY(p.ready());
+    listTwoDevices(p);
+    if (ticked) {
+      QTest::mouseClick(p.box, Qt::LeftButton);
+    }
+    QTRY_VERIFY(p.table->visualRect(p.model().index(1, 1)).isValid());
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+
+    choose(rightClickRow(p, 1), item);
+
+    if (opened.isEmpty()) {
+      QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+      QVERIFY(p.opener.asked.isEmpty());
+    } else {
+      QCOMPARE(p.opener.asked, QStringList{opened});
+      QTRY_COMPARE(p.opener.opened, QStringList{opened});
+      QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+    }
+    QCOMPARE(p.page->state().uploadWebpages(), ticked);
+  }
+
+  void shouldReportACopiedUrlThatIsNotAUri() {
+    Page p;
+    QVERIFY(p.ready());
+    p.deliver(announcement("dev-1", "02:1A:2B:00:00:01", "ip:10.0.0.7 Port:abc"),
+              QStringLiteral("10.0.0.7"));
+    QTRY_VERIFY(p.table->visualRect(p.model().index(0, 1)).isValid());
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+
+    choose(rightClickRow(p, 0), QStringLiteral("Copy Page URL"));
+
+    QVERIFY(p.console.anyStartsWith(
+        QStringLiteral("Unhandled error: Invalid URI http://10.0.0.7:abc")));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+  }
+
+  void shouldSaveTheListInTheChosenFormat_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("CSV") << "CSV (*.csv)"
+                         << "list.csv"
+                         << "list.csv" << kCsv;
+    QTest::newRow("CSV, its suffix added") << "CSV (*.csv)"
+                                           << "list"
+                                           << "list.csv" << kCsv;
+    QTest::newRow("JSON Lines, its suffix added") << "JSON Lines (*.jsonl)"
+                                                  << "list"
+                                                  << "list.jsonl" << kJsonLines;
+  }
+
+  void shouldSaveTheListInTheChosenFormat() {
+    QFETCH(QString, filter);
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+    QFETCH(QByteArray, bytes);
+
+    QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    Page p;
+    QVERIFY(p.ready());
+    listTwoDevices(p);
+    QTRY_VERIFY(p.table->visualRect(p.model().index(1, 1)).isValid());
+
+    choose(rightClickRow(p, 0), QStringLiteral("Save List\u2026"));
+    auto *dialog = p.page->findChild<QFileDialog *>(QStringLiteral("saveListDialog"));
+    QVERIFY(dialog != nullptr);
+    QTRY_VERIFY(dialog->isVisible());
+    QCOMPARE(dialog->nameFilters(),
+             (QStringList{QStringLiteral("CSV (*.csv)"), QStringLiteral("JSON Lines (*.jsonl)")}));
+    dialog->setDirectory(directory.path());
+    chooseFilter(*dialog, filter);
+    dialog->selectFile(typed);
+    // Save, through the file dialog's own checks.
+    static_cast<QDialog *>(dialog)->accept();
+
+    QFile file(directory.filePath(saved));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), bytes);
+    QCOMPARE(entries(directory.path()), QStringList{saved});
+  }
+
+  void shouldReplaceAnExistingFileWhole() {
+    QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    const QString path = directory.filePath(QStringLiteral("list.csv"));
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    QVERIFY(old.write(QByteArray(4096, 'x')) == 4096);
+    old.close();
+    Page p;
+    QVERIFY(p.ready());
+    listTwoDevices(p);
+
+    QVERIFY(p.page->saveListTo(path, ExportFormat::Csv));
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), kCsv);
+    QCOMPARE(entries(directory.path()), QStringList{QStringLiteral("list.csv")});
+  }
+
+  void shouldShowAFailedSaveAndLeaveNothingBehind_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("folderInItsPlace");
+
+    QTest::newRow("into a folder that does not exist")
+        << QStringLiteral("missing/list.csv") << false;
+    QTest::newRow("over a folder of the same name") << QStringLiteral("list.csv") << true;
+  }
+
+  void shouldShowAFailedSaveAndLeaveNothingBehind() {
+    QFETCH(QString, name);
+    QFETCH(bool, folderInItsPlace);
+
+    QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    if (folderInItsPlace) {
+      QVERIFY(QDir(directory.path()).mkdir(name));
+    }
+    const QStringList before = entries(directory.path());
+    Page p;
+    QVERIFY(p.ready());
+    listTwoDevices(p);
+
+    QVERIFY(!p.page->saveListTo(directory.filePath(name), ExportFormat::Csv));
+
+    auto *message = p.page->findChild<QMessageBox *>(QStringLiteral("saveFailedMessage"));
+    QVERIFY(message != nullptr);
+    QTRY_VERIFY(message->isVisible());
+    QVERIFY(message->text().contains(directory.filePath(name)));
+    QVERIFY(!message->informativeText().isEmpty());
+    QCOMPARE(entries(directory.path()), before);
+    QCOMPARE(QFileInfo(directory.filePath(name)).isDir(), folderInItsPlace);
+    message->accept();
+  }
+};
+
+QTEST_MAIN(TestDeviceContextMenu)
+#include "tst_device_context_menu.moc"
