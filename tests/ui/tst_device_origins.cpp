@@ -5,6 +5,7 @@
 #include "ui/device_table_model.hpp"
 #include "ui/device_table_view.hpp"
 #include "ui/discover_page.hpp"
+#include "ui/discoverer_style.hpp"
 
 #include <QAccessible>
 #include <QHelpEvent>
@@ -20,6 +21,7 @@
 using vostrel::DeviceTableModel;
 using vostrel::DeviceTableView;
 using vostrel::DiscoverPage;
+using vostrel::DiscovererStyle;
 using vostrel::InterfaceDescription;
 using vostrel::test::ConsoleCapture;
 using vostrel::test::FakeSocketLayer;
@@ -304,7 +306,7 @@ private Q_SLOTS:
     const auto inks = [&](int row) {
       const QRect cell = p.table->visualRect(p.model().index(row, 0));
       int count = 0;
-      for (int x = cell.left(); x < cell.left() + DeviceTableView::kCellPadding; ++x) {
+      for (int x = cell.left(); x < cell.left() + DiscovererStyle::kCellPadding; ++x) {
         for (int y = cell.top(); y < cell.bottom(); ++y) {
           const QColor colour =
               image.pixelColor(x * image.width() / p.table->viewport()->width(),
