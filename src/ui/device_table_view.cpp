@@ -44,6 +44,14 @@ public:
     }
     QStyle *style = view_->style();
     style->drawPrimitive(QStyle::PE_PanelItemViewItem, &cell, painter, view_);
+    const QVariant mark = index.data(Qt::DecorationRole);
+    if (mark.canConvert<QIcon>()) {
+      // The warning mark sits in the cell's left padding, so it never moves the text.
+      const QRect box = option.rect;
+      mark.value<QIcon>().paint(painter,
+                                QRect(box.left() + (DiscovererStyle::kCellPadding - kMarkSize) / 2,
+                                      box.center().y() - kMarkSize / 2, kMarkSize, kMarkSize));
+    }
 
     const QString text = index.data(Qt::DisplayRole).toString();
     const QRect textBox = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, view_);

@@ -2,7 +2,8 @@
 // tests/discovery/CMakeLists.txt):
 //   APP_IF, the first link (default route): board-a, and twin-ip that reports board-a's address
 //   vapp1 192.168.214.1/24: board-b, and factory, which answers from 10.0.0.5
-//   vapp2 169.254.10.1/16: board-c, and twin-mac with board-b's MAC
+//   vapp2 169.254.10.1/16: board-c, and twin-mac with board-b's MAC from an address of its own,
+//   so that whichever of board-b and twin-mac answers last, board-c shares its address with no one
 #include "console_capture.hpp"
 #include "discovery/discover_page_state.hpp"
 #include "discovery/udp_socket.hpp"
@@ -87,7 +88,7 @@ private Q_SLOTS:
                  ? QStringLiteral("Answered on vapp2 (169.254.10.1/16)\nAlso answered from "
                                   "192.168.214.2: two devices may share this MAC address")
                  : QStringLiteral("Answered on vapp1 (192.168.214.1/24)\nAlso answered from "
-                                  "169.254.10.2: two devices may share this MAC address"));
+                                  "169.254.10.3: two devices may share this MAC address"));
   }
 };
 

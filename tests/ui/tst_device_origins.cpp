@@ -20,8 +20,8 @@
 
 using vostrel::DeviceTableModel;
 using vostrel::DeviceTableView;
-using vostrel::DiscoverPage;
 using vostrel::DiscovererStyle;
+using vostrel::DiscoverPage;
 using vostrel::InterfaceDescription;
 using vostrel::test::ConsoleCapture;
 using vostrel::test::FakeSocketLayer;
