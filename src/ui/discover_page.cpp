@@ -1,5 +1,6 @@
 #include "ui/discover_page.hpp"
 
+#include "discovery/device_origins.hpp"
 #include "discovery/discover_page_state.hpp"
 #include "discovery/unhandled_error.hpp"
 #include "ui/device_context_menu.hpp"
@@ -31,6 +32,18 @@
 namespace vostrel {
 
 namespace {
+
+// The exported lists say which interface each device answered on, where the system named it.
+InterfaceOfRow interfaceNames(const DiscoverPageState &state) {
+  return [&state](std::size_t row) -> std::optional<std::string> {
+    if (const InterfaceDescription *answeredOn = state.origins().interfaceOf(row)) {
+      if (!answeredOn->name.isEmpty()) {
+        return answeredOn->name.toLatin1().toStdString();
+      }
+    }
+    return std::nullopt;
+  };
+}
 
 constexpr int kControlMargin = 10;
 constexpr int kControlGap = 10;
@@ -214,8 +227,8 @@ void DiscoverPage::copyRow(int row) {
 }
 
 void DiscoverPage::copyAllRows() {
-  QGuiApplication::clipboard()->setText(
-      QString::fromUtf8(deviceListBytes(state_->devices().records(), ExportFormat::Csv)));
+  QGuiApplication::clipboard()->setText(QString::fromUtf8(
+      deviceListBytes(state_->devices().records(), ExportFormat::Csv, interfaceNames(*state_))));
 }
 
 void DiscoverPage::saveList() {
@@ -249,7 +262,8 @@ void DiscoverPage::saveList() {
 }
 
 bool DiscoverPage::saveListTo(const QString &path, ExportFormat format) {
-  const QString failure = saveDeviceList(path, state_->devices().records(), format);
+  const QString failure =
+      saveDeviceList(path, state_->devices().records(), format, interfaceNames(*state_));
   if (failure.isEmpty()) {
     return true;
   }

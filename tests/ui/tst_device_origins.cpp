@@ -8,9 +8,13 @@
 #include "ui/discoverer_style.hpp"
 
 #include <QAccessible>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QIcon>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 #include <QToolTip>
@@ -295,6 +299,32 @@ private Q_SLOTS:
     QHelpEvent help(QEvent::ToolTip, centre, p.table->viewport()->mapToGlobal(centre));
     QApplication::sendEvent(p.table->viewport(), &help);
     QTRY_COMPARE(QToolTip::text(), kOnEth1);
+  }
+
+  void shouldNameTheAnsweringCardInCopiedAndSavedLists() {
+    Page p;
+    p.deliver(board(1, "192.168.214.20", kEth1));
+    p.deliver(board(2, "10.9.3.3", kGone));
+    p.page->copyAllRows();
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QStringLiteral("\"IP Address\",\"Host Name\",\"MAC Address\",\"Other Info\","
+                            "\"Interface\"\r\n"
+                            "\"192.168.214.20\",\"board-1\",\"02:00:00:00:00:01\",\"rev1\","
+                            "\"eth1\"\r\n"
+                            "\"10.9.3.3\",\"board-2\",\"02:00:00:00:00:02\",\"rev1\",\"\"\r\n"));
+
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    const QString path = scratch.filePath(QStringLiteral("devices.jsonl"));
+    QVERIFY(p.page->saveListTo(path, vostrel::ExportFormat::JsonLines));
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    // The key is left out where the system named no card.
+    QCOMPARE(saved.readAll(),
+             QByteArray("{\"ip\":\"192.168.214.20\",\"host\":\"board-1\",\"mac\":"
+                        "\"02:00:00:00:00:01\",\"info\":\"rev1\",\"interface\":\"eth1\"}\n"
+                        "{\"ip\":\"10.9.3.3\",\"host\":\"board-2\",\"mac\":"
+                        "\"02:00:00:00:00:02\",\"info\":\"rev1\"}\n"));
   }
 
   void shouldPaintTheMarkInTheMarkedCellOnly() {
