@@ -98,11 +98,7 @@ void DiscoverPageState::completeBind(std::uint64_t generation, std::int64_t port
     socketPort_ = port;
     socket_->setBroadcastEnabled(true);
     attachHandlers(*socket_);
-    printLatin1Line("Socket bound to port " + std::to_string(port));
-    if (socket_->portHeldElsewhere()) {
-      printLatin1Line("Port " + std::to_string(port) +
-                      " is also bound by another program: answers may go to it instead");
-    }
+    printSocketBound(port, socket_->portHeldElsewhere());
   } else {
     reportUnhandledError(error.toStdString());
   }
@@ -210,13 +206,8 @@ void DiscoverPageState::handleSocketEvent(SocketEvent event) {
   }
   const QString sender = datagram->sender.toString();
   const QByteArray senderLatin1 = sender.toLatin1();
-  std::string line;
-  line.reserve(text.size() + static_cast<std::size_t>(senderLatin1.size()) + 32);
-  line += "Received response: ";
-  line += text;
-  line += " from ";
-  line.append(senderLatin1.constData(), static_cast<std::size_t>(senderLatin1.size()));
-  printLatin1Line(line);
+  printReceivedResponse(text, std::string_view(senderLatin1.constData(),
+                                               static_cast<std::size_t>(senderLatin1.size())));
   parseAndAddOrUpdateDevice(text, sender, datagram->interfaceIndex);
 }
 

@@ -1,5 +1,6 @@
 #include "discovery/discovery_request.hpp"
 
+#include "core/console_text.hpp"
 #include "core/protocol.hpp"
 
 #include <QStringList>
@@ -68,6 +69,24 @@ RequestOutcome sendDiscoveryRequest(DatagramSocket &socket, std::int64_t port,
     socket.failLater(firstError);
   }
   return outcome;
+}
+
+void printSocketBound(std::int64_t port, bool portHeldElsewhere) {
+  printLatin1Line("Socket bound to port " + std::to_string(port));
+  if (portHeldElsewhere) {
+    printLatin1Line("Port " + std::to_string(port) +
+                    " is also bound by another program: answers may go to it instead");
+  }
+}
+
+void printReceivedResponse(std::string_view text, std::string_view sender) {
+  std::string line;
+  line.reserve(text.size() + sender.size() + 32);
+  line += "Received response: ";
+  line += text;
+  line += " from ";
+  line += sender;
+  printLatin1Line(line);
 }
 
 } // namespace vostrel

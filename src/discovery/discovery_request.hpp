@@ -32,4 +32,9 @@ struct RequestOutcome {
 RequestOutcome sendDiscoveryRequest(DatagramSocket &socket, std::int64_t port,
                                     const std::vector<BroadcastLink> &links, const LineSink &sink);
 
+// The console lines that every program on the discovery socket prints the same way: the bind
+// (with the warning when another program also holds the port), and an answer as it arrived.
+void printSocketBound(std::int64_t port, bool portHeldElsewhere);
+void printReceivedResponse(std::string_view text, std::string_view sender);
+
 } // namespace vostrel

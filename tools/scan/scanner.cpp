@@ -86,12 +86,7 @@ void Scanner::completeBind(std::unique_ptr<DatagramSocket> socket, const QString
   });
   connect(socket_.get(), &DatagramSocket::ended, this, [this] { handleSocketEnd(); });
 
-  const std::string port = std::to_string(socket_->localPort());
-  printLatin1Line("Socket bound to port " + port);
-  if (socket_->portHeldElsewhere()) {
-    printLatin1Line("Port " + port +
-                    " is also bound by another program: answers may go to it instead");
-  }
+  printSocketBound(socket_->localPort(), socket_->portHeldElsewhere());
   sendBroadcasts();
   if (!socket_->isOpen() || stopping_) {
     return;
@@ -201,7 +196,7 @@ void Scanner::handleDatagram(const Datagram &datagram) {
   }
   const std::string sender = latin1(datagram.sender.toString());
   if (options_.verbose) {
-    printLatin1Line("Received response: " + std::string(text) + " from " + sender);
+    printReceivedResponse(text, sender);
   }
   std::optional<DeviceRecord> record = parseAnnouncement(text, sender);
   if (!record) {
