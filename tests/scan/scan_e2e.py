@@ -358,23 +358,34 @@ def check_sigint(binary):
     expect([r["host"] for r in rows] == ["lab-1", "lab-2", "lab-3"], f"rows {rows!r}")
 
 
+def console_escaped(text):
+    """Network text (one character per byte) as the console writes it: a plain reference."""
+    named = {"\t": "\\t", "\n": "\\n", "\r": "\\r", "\\": "\\\\"}
+    return "".join(named.get(c) or (f"\\x{ord(c):02x}" if ord(c) < 0x20 or 0x7F <= ord(c) <= 0x9F
+                                    else c) for c in text)
+
+
 def check_hostile(binary, fixture):
-    """Device text with control bytes and bytes past 0x7F: the table escapes it, JSON and CSV
-    carry it whole (one character per byte) and parse back to the same values."""
+    """Device text with control bytes and bytes past 0x7F: the table and CSV escape it (no raw
+    control character reaches a terminal), JSON carries it whole (one character per byte)."""
     with open(fixture, "rb") as source:
         host = source.read().split(b" ")[0].decode("latin-1")
     lines = Scan(binary, ["--quiet", "500"]).expect_status(0).table_lines()
     expect(len(lines) == 2 and "evil\\x1b[2J" in lines[1], f"table {lines!r}")
     rows = Scan(binary, ["--format", "jsonl", "--quiet", "500"]).expect_status(0).json_rows()
     expect(len(rows) == 1 and rows[0]["host"] == host, f"JSON host {rows!r}, expected {host!r}")
-    cells = Scan(binary, ["--format", "csv", "--quiet", "500"]).expect_status(0).csv_rows()
+    scan = Scan(binary, ["--format", "csv", "--quiet", "500"]).expect_status(0)
+    text = scan.out.decode("utf-8").replace("\r\n", "")
+    raw = [c for c in text if ord(c) < 0x20 or 0x7F <= ord(c) <= 0x9F]
+    expect(not raw, f"raw control characters {raw!r} in the CSV {scan.out!r}")
+    cells = scan.csv_rows()
     expect(len(cells) == 1, f"CSV rows {cells!r}")
     for key, column in (("ip", "IP Address"), ("host", "Host Name"), ("mac", "MAC Address"),
                         ("info", "Other Info")):
-        value = cells[0][column]
-        if value.startswith("'") and value[1:2] in ("=", "+", "-", "@", "\t", "\r"):
-            value = value[1:]
-        expect(value == rows[0][key], f"{column}: CSV {value!r}, JSON {rows[0][key]!r}")
+        value = rows[0][key]
+        guard = "'" if value[:1] in ("=", "+", "-", "@", "\t", "\r") else ""
+        expect(cells[0][column] == guard + console_escaped(value),
+               f"{column}: CSV {cells[0][column]!r}, JSON {value!r}")
 
 
 if __name__ == "__main__":

@@ -199,9 +199,9 @@ private Q_SLOTS:
         << "Copy Page URL" << false << QString() << "http://192.168.1.2";
     QTest::newRow("Copy Page URL, ticked: what a click opens")
         << "Copy Page URL" << true << QString() << "http://192.168.1.2/mpfsupload";
-    QTest::newRow("Copy Row: four values, tab-separated, Latin-1 text intact")
+    QTest::newRow("Copy Row: four values, tab-separated, Latin-1 text intact, formulas guarded")
         << "Copy Row" << false << QString()
-        << QStringLiteral("192.168.1.2\tcaf\u00E9\t02:1A:2B:00:00:01\t=cmd|x");
+        << QStringLiteral("192.168.1.2\tcaf\u00E9\t02:1A:2B:00:00:01\t'=cmd|x");
     QTest::newRow("Copy All Rows: CSV with its header row, formulas guarded")
         << "Copy All Rows" << false << QString() << QString::fromUtf8(kCsv);
   }
@@ -232,6 +232,57 @@ private Q_SLOTS:
       QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
     }
     QCOMPARE(p.page->state().uploadWebpages(), ticked);
+  }
+
+  void shouldCopyNoControlCharacterFromADevice_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("copied");
+
+    const QString row = QStringLiteral(
+        "10.0.0.9\\x1b[2J\tevil\\x1b]0;owned\\x07\t\\x9b6n02:00\t'=x\\x7f [Br: 192.168.1.2]");
+    QTest::newRow("Copy IP Address") << "Copy IP Address"
+                                     << "10.0.0.9\\x1b[2J";
+    QTest::newRow("Copy MAC Address") << "Copy MAC Address"
+                                      << "\\x9b6n02:00";
+    QTest::newRow("Copy Row") << "Copy Row" << row;
+    QTest::newRow("Ctrl+C") << "Ctrl+C" << row;
+    QTest::newRow("Copy All Rows")
+        << "Copy All Rows"
+        << QStringLiteral("\"IP Address\",\"Host Name\",\"MAC Address\",\"Other Info\"\r\n"
+                          "\"10.0.0.9\\x1b[2J\",\"evil\\x1b]0;owned\\x07\",\"\\x9b6n02:00\","
+                          "\"'=x\\x7f [Br: 192.168.1.2]\"\r\n");
+  }
+
+  // A device's terminal escapes, bell, C1 controls and DEL reach the clipboard as escapes; only
+  // the text's own separators and line ends stay controls.
+  void shouldCopyNoControlCharacterFromADevice() {
+    QFETCH(QString, item);
+    QFETCH(QString, copied);
+
+    Page p;
+    QVERIFY(p.ready());
+    p.deliver(announcement("evil\x1b]0;owned\x07",
+                           "\x9b"
+                           "6n02:00",
+                           "ip:10.0.0.9\x1b[2J =x\x7f"),
+              QStringLiteral("192.168.1.2"));
+    QTRY_VERIFY(p.table->visualRect(p.model().index(0, 1)).isValid());
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+
+    if (item == QStringLiteral("Ctrl+C")) {
+      QVERIFY(p.tabToTable());
+      Page::press(Qt::Key_C, Qt::ControlModifier);
+    } else {
+      choose(rightClickRow(p, 0), item);
+    }
+
+    const QString text = QGuiApplication::clipboard()->text();
+    QCOMPARE(text, copied);
+    for (const QChar c : text) {
+      const bool control = c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F);
+      QVERIFY2(!control || c == u'\t' || c == u'\r' || c == u'\n',
+               qPrintable(QStringLiteral("U+%1 in the copied text").arg(c.unicode(), 4, 16)));
+    }
   }
 
   void shouldReportACopiedUrlThatIsNotAUri() {
