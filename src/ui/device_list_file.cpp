@@ -44,7 +44,7 @@ QString saveDeviceList(const QString &path, std::span<const DeviceRecord> record
     // The system's own reason (a read-only file system, say) for a file that may not be
     // replaced; opening to append changes nothing in it.
     QFile existing(path);
-    if (!existing.open(QIODevice::Append)) {
+    if (!existing.open(QIODevice::Append | QIODevice::ExistingOnly)) {
       return existing.errorString();
     }
   }
