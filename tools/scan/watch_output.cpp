@@ -69,11 +69,12 @@ std::string WatchEventWriter::line(const WatchEvent &event) {
                                                          knownOrNothing(event.row.warning)};
   std::string row;
   writer_.appendRow(row, event.row.record, extras);
+  // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) on "literal" + std::string.
   if (format_ == OutputFormat::Csv) {
-    out = "\"" + std::string(name) + "\",\"" + time + "\",";
+    out.append("\"").append(name).append("\",\"").append(time).append("\",");
     out += row;
   } else {
-    out = "{\"event\":\"" + std::string(name) + "\",\"time\":\"" + time + "\",";
+    out.append("{\"event\":\"").append(name).append("\",\"time\":\"").append(time).append("\",");
     // The writer's object without its opening brace.
     out.append(row, 1);
   }
