@@ -2,6 +2,8 @@
 
 #include "ui/url_opener.hpp"
 
+#include <QObject>
+
 #include <functional>
 #include <memory>
 
@@ -11,7 +13,8 @@ namespace vostrel {
 
 // Runs an opener's blocking platform calls on threads of its own, off the UI thread, and hands
 // each answer to the UI event loop. Calls not yet started end with this object; a call already
-// inside the platform cannot be cancelled, and neither destruction nor quitting waits for it.
+// inside the platform cannot be cancelled, and neither destruction nor quitting waits for it
+// (its threads are reclaimed once it returns, while the application runs).
 class BlockingCalls {
 public:
   BlockingCalls();
@@ -25,6 +28,8 @@ public:
 
 private:
   std::unique_ptr<QThreadPool> pool_;
+  // Receives the answers: with it goes every answer not yet delivered.
+  QObject receiver_;
 };
 
 } // namespace vostrel
