@@ -1,22 +1,27 @@
 #include "sim_options.hpp"
 
+#include "core/integer_literal.hpp"
+
 #include <algorithm>
 #include <array>
-#include <charconv>
+#include <limits>
+#include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace vostrel::sim {
 
 namespace {
 
+// Decimal digits only, up to what `Number` holds.
 template <typename Number> [[nodiscard]] bool parseNumber(std::string_view text, Number &out) {
-  Number value{};
-  const auto *end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc{} || ptr != end) {
+  static_assert(std::is_unsigned_v<Number>);
+  const std::optional<std::uint64_t> value =
+      readUnsignedLiteral(text, {}, std::numeric_limits<Number>::max());
+  if (!value) {
     return false;
   }
-  out = value;
+  out = static_cast<Number>(*value);
   return true;
 }
 
