@@ -26,9 +26,10 @@ HEADER = ["IP Address", "Host Name", "MAC Address", "Other Info", "Interface"]
 class Scan:
     """One finished run: status, standard output and standard error, and how long it took."""
 
-    def __init__(self, binary, args, timeout=60):
+    def __init__(self, binary, args, timeout=60, netns=None):
         started = time.monotonic()
-        done = subprocess.run([binary, *args], capture_output=True, timeout=timeout)
+        inside = [] if netns is None else ["ip", "netns", "exec", netns]
+        done = subprocess.run([*inside, binary, *args], capture_output=True, timeout=timeout)
         self.seconds = time.monotonic() - started
         self.args = args
         self.status = done.returncode
@@ -90,7 +91,8 @@ def run(*command, check=True):
 
 class Namespace:
     """A namespace of this check, joined to an existing one (None: the one we run in) by a veth
-    pair; deleted, with whatever runs in it, on exit."""
+    pair whose end there holds peer_addr (None: no address); deleted, with whatever runs in it,
+    on exit."""
 
     def __init__(self, role, peer_ns, peer_addr, own_addr, prefix=24):
         tag = f"{os.getpid()}-{random.randrange(1 << 16):04x}"
@@ -112,8 +114,9 @@ class Namespace:
         try:
             self.in_peer("ip", "link", "add", self.peer_if, "type", "veth", "peer", "name",
                          self.own_if, "netns", self.name)
-            self.in_peer("ip", "addr", "add", f"{self.peer_addr}/{self.prefix}", "dev",
-                         self.peer_if)
+            if self.peer_addr is not None:
+                self.in_peer("ip", "addr", "add", f"{self.peer_addr}/{self.prefix}", "dev",
+                             self.peer_if)
             self.in_peer("ip", "link", "set", self.peer_if, "up")
             self.inside("ip", "link", "set", "lo", "up")
             self.inside("ip", "addr", "add", f"{self.own_addr}/{self.prefix}", "dev", self.own_if)
@@ -283,6 +286,66 @@ def check_target(binary):
                    f"(app {app_addr})")
 
 
+def check_target_without_broadcast(binary):
+    """A host whose only way to the board is a route through an unnumbered link (its address on
+    lo): no interface can broadcast, yet --target reaches the board and the scan succeeds; an
+    interface whose broadcast is refused is reported and does not end the sweep either."""
+    prefix, dummy_prefix = free_subnet(), free_subnet()
+    own, board = f"{prefix}.1", f"{prefix}.77"
+    tag = f"{os.getpid()}-{random.randrange(1 << 16):04x}"
+    solo = f"vostrel-scan-solo-{tag}"
+    run("ip", "netns", "add", solo)
+    try:
+        def in_solo(*command):
+            return run("ip", "netns", "exec", solo, *command)
+
+        in_solo("ip", "link", "set", "lo", "up")
+        in_solo("ip", "addr", "add", f"{own}/32", "dev", "lo")
+        in_solo("sysctl", "-qw", "net.ipv4.conf.all.rp_filter=0",
+                "net.ipv4.conf.default.rp_filter=0")
+        with Namespace("board", solo, None, board) as far:
+            in_solo("ip", "route", "add", f"{board}/32", "dev", far.peer_if, "src", own)
+            far.inside("ip", "route", "add", f"{own}/32", "dev", far.own_if)
+            far.start_sim("--count", "1", "--host-pattern", "far-%d", "--mac-base",
+                          "02:00:00:00:0e:01")
+            listed = Scan(binary, ["--list-interfaces"], netns=solo).expect_status(1)
+            expect(listed.out == b"", f"--list-interfaces listed {listed.out!r}")
+
+            target = ["--format", "jsonl", "--quiet", "800", "--verbose", "--target", board]
+            scan = Scan(binary, target, netns=solo).expect_status(0)
+            rows = [(r["host"], r["from"]) for r in scan.json_rows()]
+            expect(rows == [("far-1", board)], f"rows {rows!r}, expected far-1 from {board}")
+            err = scan.err.decode()
+            expect("No interface can broadcast: sending only to the --target addresses"
+                   in err.splitlines(), f"stderr {err!r}")
+            expect("An error occurred" not in err, f"the socket failed: {err!r}")
+
+            none = Scan(binary, ["--wait", "500"], netns=solo).expect_status(2)
+            expect(b"The request could not be sent" in none.err, f"stderr {none.err!r}")
+
+            # A link that can broadcast but whose broadcasts a firewall refuses.
+            with Namespace("side", solo, f"{dummy_prefix}.1", f"{dummy_prefix}.2") as side:
+                in_solo("nft", f"add table inet vostrel_scan ; add chain inet vostrel_scan out "
+                        f"{{ type filter hook output priority 0 ; }} ; add rule inet vostrel_scan "
+                        f"out oifname {side.peer_if} drop")
+                scan = Scan(binary, target, netns=solo).expect_status(0)
+                rows = [(r["host"], r["from"]) for r in scan.json_rows()]
+                expect(rows == [("far-1", board)], f"with a refused link: rows {rows!r}")
+                err = scan.err.decode()
+                expect(any(line.startswith(f"Could not send via {side.peer_if}: ")
+                           for line in err.splitlines()), f"stderr {err!r}")
+                expect("An error occurred" not in err, f"the socket failed: {err!r}")
+                Scan(binary, ["--wait", "500"], netns=solo).expect_status(2)
+    finally:
+        pids = run("ip", "netns", "pids", solo, check=False).stdout.split()
+        for pid in pids:
+            try:
+                os.kill(int(pid), signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+        run("ip", "netns", "del", solo, check=False)
+
+
 def udp_counters():
     with open("/proc/net/snmp", encoding="ascii") as snmp:
         rows = [line.split() for line in snmp if line.startswith("Udp:")]
@@ -386,6 +449,7 @@ if __name__ == "__main__":
         "interface": check_interface,
         "every-link": check_every_link,
         "target": check_target,
+        "target-without-broadcast": check_target_without_broadcast,
         "sweep": check_sweep,
         "exit-codes": check_exit_codes,
         "sigint": check_sigint,

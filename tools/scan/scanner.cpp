@@ -112,10 +112,21 @@ void Scanner::sendBroadcasts() {
       return;
     }
   }
+  if (links.empty() && !targets_.empty()) {
+    // A routed or point-to-point link only: a broadcast would fail and has nowhere to go, while
+    // the targets are reachable by the routes that do exist.
+    printLatin1Line("No interface can broadcast: sending only to the --target addresses");
+    return;
+  }
+  // A broadcast that fails must not close the socket: the targets' requests and every answer
+  // go through it too.
   const RequestOutcome sent = sendDiscoveryRequest(
-      *socket_, options_.port, links, [](std::string_view line) { printUtf8Line(line); });
-  // When no copy went out the socket fails with the reason, which the error handler reports.
+      *socket_, options_.port, links, [](std::string_view line) { printUtf8Line(line); },
+      UnsentRequest::keepSocket);
   requestsDelivered_ += sent.delivered;
+  if (sent.delivered == 0 && targets_.empty()) {
+    problems_(QStringLiteral("The request could not be sent: %1.").arg(sent.firstError));
+  }
 }
 
 void Scanner::sendDueTargets() {
