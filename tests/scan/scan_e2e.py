@@ -170,33 +170,44 @@ LAB = [("lab-1", "02:00:00:00:01:01", "Bench unit 1"), ("lab-2", "02:00:00:00:01
 
 
 def check_formats(binary):
-    """Each format lists the simulator's devices with where they answered; stdout holds only the
-    rows, the console lines go to stderr with --verbose and nowhere without it."""
+    """Each format lists the simulator's devices with where they answered and the window's
+    warning (the three boards answer from one address); stdout holds only the rows, the console
+    lines go to stderr with --verbose and nowhere without it."""
     dev_addr, app_if = require_env("DEV_ADDR"), require_env("APP_IF")
     expected = [{"ip": dev_addr, "host": h, "mac": m, "info": i, "interface": app_if,
                  "from": dev_addr} for h, m, i in LAB]
 
     rows = Scan(binary, ["--format", "jsonl", "--quiet", "500"]).expect_status(0).json_rows()
+    warnings = {r["mac"]: r.pop("warning", None) for r in rows}
     expect(rows == expected, f"JSON rows {rows!r}, expected {expected!r}")
+    for mac, warning in warnings.items():
+        others = [m for _, m, _ in LAB if m != mac]
+        expect(warning is not None and any(
+            warning == f"Also answered by {m} ({h}) and 1 other device"
+            for h, m, _ in LAB if m in others), f"{mac}: warning {warning!r}")
 
     scan = Scan(binary, ["--format", "csv", "--quiet", "500", "--sort", "host"]).expect_status(0)
     expect(scan.err == b"", f"stderr without --verbose: {scan.err!r}")
     got = [(r["IP Address"], r["Host Name"], r["MAC Address"], r["Other Info"], r["Interface"],
-            r["From"]) for r in scan.csv_rows()]
-    want = [(e["ip"], e["host"], e["mac"], e["info"], e["interface"], e["from"]) for e in expected]
+            r["From"], r["Warning"]) for r in scan.csv_rows()]
+    want = [(e["ip"], e["host"], e["mac"], e["info"], e["interface"], e["from"],
+             warnings[e["mac"]]) for e in expected]
     expect(got == want, f"CSV rows {got!r}, expected {want!r}")
 
     scan = Scan(binary, ["--quiet", "500", "--verbose", "--sort", "mac"]).expect_status(0)
     cells = table_cells(scan.table_lines())
     got = [(c["IP Address"], c["Host Name"], c["MAC Address"], c["Other Info"], c["Interface"])
            for c in cells]
-    want = [(e["ip"], e["host"], e["mac"], e["info"], e["interface"]) for e in expected]
+    want = [("! " + e["ip"], e["host"], e["mac"], e["info"], e["interface"]) for e in expected]
     expect(got == want, f"table rows {got!r}, expected {want!r}")
-    err = scan.err.decode("utf-8")
+    err = scan.err.decode("utf-8").splitlines()
     for line in ("Socket bound to port 30303", "Sent 28 bytes to 255.255.255.255:30303",
                  f"Received response: lab-1 02:00:00:00:01:01 Bench unit 1 from {dev_addr}",
                  "Socket closed."):
-        expect(line in err.splitlines(), f"stderr with --verbose lacks {line!r}: {err!r}")
+        expect(line in err, f"stderr with --verbose lacks {line!r}: {err!r}")
+    footnotes = [line for line in err if line.startswith("! ")]
+    want = [f"! {dev_addr} ({e['mac']}): {warnings[e['mac']]}" for e in expected]
+    expect(footnotes == want, f"footnotes {footnotes!r}, expected {want!r}")
 
 
 def check_replaced(binary):
