@@ -3,8 +3,20 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace vostrel {
+
+namespace {
+
+// The code page belongs to the console, which outlives us: it is given back as it was.
+UINT previousCodePage = 0;
+
+void restoreCodePage() {
+  ::SetConsoleOutputCP(previousCodePage);
+}
+
+} // namespace
 
 void useParentConsole() {
   // A redirected standard output (a pipe, a file) is already the C library's stdout.
@@ -16,7 +28,10 @@ void useParentConsole() {
     return;
   }
   // The lines are UTF-8, and the console shows them as such only with that code page.
-  ::SetConsoleOutputCP(CP_UTF8);
+  previousCodePage = ::GetConsoleOutputCP();
+  if (previousCodePage != CP_UTF8 && ::SetConsoleOutputCP(CP_UTF8)) {
+    std::atexit(restoreCodePage);
+  }
   std::FILE *reopened = nullptr;
   static_cast<void>(::freopen_s(&reopened, "CONOUT$", "w", stdout));
 }
