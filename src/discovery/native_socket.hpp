@@ -29,6 +29,10 @@ void closeDescriptor(qintptr descriptor);
 // Whether a bind failed because some socket holds the address and port.
 [[nodiscard]] bool addressInUse(int error);
 
+// Whether a send failed only because the system's send buffer was full (the same send may
+// succeed a moment later). The error codes differ by system: Windows has WSAEWOULDBLOCK.
+[[nodiscard]] bool sendBufferFull(int error);
+
 // Sends one datagram to an IPv4 address (host byte order), out of the interface `interfaceIndex`
 // when it is not 0. Returns 0 and the bytes sent, or the system's error code.
 [[nodiscard]] int sendTo(qintptr descriptor, const char *data, std::size_t size, quint32 address,

@@ -56,6 +56,10 @@ bool addressInUse(int error) {
   return error == EADDRINUSE;
 }
 
+bool sendBufferFull(int error) {
+  return error == EAGAIN || error == EWOULDBLOCK;
+}
+
 int sendTo(qintptr descriptor, const char *data, std::size_t size, quint32 address, quint16 port,
            int interfaceIndex, qint64 &sent) {
   sockaddr_in to{};

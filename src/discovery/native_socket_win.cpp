@@ -42,7 +42,8 @@ Bound bindUdp(quint16 port, bool reuseAddress) {
           0 ||
       ::setsockopt(fd, IPPROTO_IP, IP_PKTINFO, reinterpret_cast<const char *>(&on), sizeof on) !=
           0 ||
-      ::ioctlsocket(fd, FIONBIO, &nonBlocking) != 0 ||
+      // FIONBIO is an unsigned bit pattern; ioctlsocket takes it as a long.
+      ::ioctlsocket(fd, static_cast<long>(FIONBIO), &nonBlocking) != 0 ||
       ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
     const int error = ::WSAGetLastError();
     ::closesocket(fd);
@@ -57,6 +58,10 @@ void closeDescriptor(qintptr descriptor) {
 
 bool addressInUse(int error) {
   return error == WSAEADDRINUSE;
+}
+
+bool sendBufferFull(int error) {
+  return error == WSAEWOULDBLOCK;
 }
 
 int sendTo(qintptr descriptor, const char *data, std::size_t size, quint32 address, quint16 port,

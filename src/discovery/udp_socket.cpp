@@ -125,10 +125,7 @@ SendAttempt UdpSocket::sendVia(const QByteArray &payload, const QHostAddress &to
                                    static_cast<std::size_t>(payload.size()), to.toIPv4Address(),
                                    static_cast<quint16>(port), interfaceIndex, sent);
   if (error != 0) {
-    const std::error_condition condition = std::system_category().default_error_condition(error);
-    const bool bufferFull = condition == std::errc::resource_unavailable_try_again ||
-                            condition == std::errc::operation_would_block;
-    return {0, systemReason(error), bufferFull};
+    return {0, systemReason(error), native::sendBufferFull(error)};
   }
   return {sent, {}};
 }

@@ -118,12 +118,16 @@ class RunningApp:
         self.env = self.sandbox.environment(self.xvfb.display)
         self._layout = None
         own_console = self.stdout is None
-        self.process = subprocess.Popen([self.binary], env=self.env, stdin=subprocess.DEVNULL,
+        self.process = subprocess.Popen(self.command(), env=self.env, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.PIPE if own_console else self.stdout,
                                         stderr=subprocess.PIPE, cwd=self.scratch)
         self.console = ConsoleReader(self.process.stdout, "app") if own_console else None
         self.errors = ConsoleReader(self.process.stderr, "app stderr")
         return self
+
+    def command(self):
+        """What starts the app: the binary itself here."""
+        return [self.binary]
 
     def __exit__(self, *exc):
         if self.process.poll() is None:
