@@ -237,6 +237,7 @@ void DiscoverPageState::parseAndAddOrUpdateDevice(std::string_view text, const Q
                       std::to_string(limits.maxTextBytes / (1024u * 1024u)) +
                       " MiB of text): answers that would add devices or grow listed ones are "
                       "dropped until the next refresh");
+      Q_EMIT deviceListFull();
     }
     break;
   }
