@@ -61,6 +61,9 @@ DeviceContextMenu::DeviceContextMenu(DiscoverPage &page, std::optional<DeviceRec
   addItem(QStringLiteral("Copy All Rows"), listed, [&page] { page.copyAllRows(); });
   addSeparator();
   addItem(QStringLiteral("Save List\u2026"), listed, [&page] { page.saveList(); });
+  addSeparator();
+  addItem(QStringLiteral("About Vostrel Network Discoverer\u2026"), true,
+          [&page] { page.showAbout(); });
 }
 
 void DeviceContextMenu::addItem(const QString &text, bool enabled, std::function<void()> act) {

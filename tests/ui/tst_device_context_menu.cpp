@@ -16,6 +16,7 @@
 
 using vostrel::ExportFormat;
 using vostrel::test::announcement;
+using vostrel::test::openMenu;
 using vostrel::test::Page;
 
 namespace {
@@ -29,7 +30,9 @@ const QStringList kItems{QStringLiteral("Open Home Page"),
                          QStringLiteral("Copy Row"),
                          QStringLiteral("Copy All Rows"),
                          QStringLiteral("-"),
-                         QStringLiteral("Save List\u2026")};
+                         QStringLiteral("Save List\u2026"),
+                         QStringLiteral("-"),
+                         QStringLiteral("About Vostrel Network Discoverer\u2026")};
 
 const QByteArray kCsv = "\"IP Address\",\"Host Name\",\"MAC Address\",\"Other Info\"\r\n"
                         "\"192.168.1.1\",\"dev-0\",\"02:1A:2B:00:00:00\",\"rev1\"\r\n"
@@ -52,15 +55,6 @@ QStringList itemTexts(const QMenu &menu) {
     texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
   }
   return texts;
-}
-
-QMenu *openMenu() {
-  QMenu *menu = nullptr;
-  (void)QTest::qWaitFor([&] {
-    menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-    return menu != nullptr && menu->isVisible();
-  });
-  return menu;
 }
 
 // A right-click as the window system delivers it, so that Qt makes the context menu event.
@@ -129,9 +123,11 @@ private Q_SLOTS:
   void shouldOfferOnlyTheListBesideTheRows_data() {
     QTest::addColumn<int>("devices");
     QTest::addColumn<QStringList>("enabled");
+    const QString about = QStringLiteral("About Vostrel Network Discoverer\u2026");
     QTest::newRow("below the rows: the list's items")
-        << 2 << QStringList{QStringLiteral("Copy All Rows"), QStringLiteral("Save List\u2026")};
-    QTest::newRow("empty table: nothing to act on") << 0 << QStringList{};
+        << 2
+        << QStringList{QStringLiteral("Copy All Rows"), QStringLiteral("Save List\u2026"), about};
+    QTest::newRow("empty table: nothing to act on but the About box") << 0 << QStringList{about};
   }
 
   void shouldOfferOnlyTheListBesideTheRows() {
