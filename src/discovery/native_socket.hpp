@@ -14,6 +14,11 @@ bool setBroadcast(qintptr descriptor, bool enabled);
 // Reads an integer socket option, or -1 when the system refuses.
 [[nodiscard]] int intOption(qintptr descriptor, int level, int name);
 
+// Asks the system to let `bytes` of datagrams wait to be read, counted as the system counts them
+// (its bookkeeping included), and returns what it granted in the same terms, or -1 when it does
+// not say. Beyond the limit it sets for ordinary programs only where the program may.
+[[nodiscard]] int setReceiveBuffer(qintptr descriptor, int bytes);
+
 struct Bound {
   qintptr descriptor = -1;
   // The system's error code when the bind failed, 0 otherwise.

@@ -28,6 +28,24 @@ int intOption(qintptr descriptor, int level, int name) {
   return value;
 }
 
+int setReceiveBuffer(qintptr descriptor, int bytes) {
+  const int fd = static_cast<int>(descriptor);
+#if defined(__linux__)
+  // Linux doubles the value it is given, for its bookkeeping, counts each queued datagram with
+  // that bookkeeping against the doubled value and reads the doubled value back.
+  const int asked = bytes / 2;
+  // With CAP_NET_ADMIN the size is not capped at net.core.rmem_max.
+  if (::setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &asked, sizeof asked) != 0) {
+    // Capped at net.core.rmem_max without a word: what was granted is read back below.
+    (void)::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &asked, sizeof asked);
+  }
+#else
+  const int asked = bytes;
+  (void)::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &asked, sizeof asked);
+#endif
+  return intOption(descriptor, SOL_SOCKET, SO_RCVBUF);
+}
+
 Bound bindUdp(quint16 port, bool reuseAddress) {
   const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) {

@@ -87,8 +87,7 @@ QString UdpSocket::bind(quint16 port) {
     return socket_.errorString();
   }
   socket_.setSocketOption(QAbstractSocket::MulticastTtlOption, QVariant(1));
-  socket_.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption,
-                          QVariant(UdpSocketLayer::kReceiveBufferBytes));
+  setReceiveBufferBytes(native::setReceiveBuffer(bound.descriptor, kBurstReceiveBufferBytes));
   open_ = true;
   return {};
 }

@@ -10,9 +10,6 @@ namespace vostrel {
 // The socket layer over QUdpSocket. Binds synchronously, so `done` runs before bind() returns.
 class UdpSocketLayer final : public SocketLayer {
 public:
-  // What the system is asked for; it may grant less. A burst of thousands of answers overflows
-  // the default buffer long before the event loop can read them.
-  static constexpr int kReceiveBufferBytes = 4 * 1024 * 1024;
   // Read events raised back to back before the event loop gets a turn, so a flood of datagrams
   // cannot starve input and painting.
   static constexpr int kReadBatch = 64;

@@ -67,9 +67,10 @@ private Q_SLOTS:
     QCOMPARE(socket.nativeOption(SOL_SOCKET, SO_REUSEADDR), 1);
     QCOMPARE(socket.nativeOption(SOL_SOCKET, SO_REUSEPORT), 0);
     QCOMPARE(socket.nativeOption(IPPROTO_IP, IP_MULTICAST_TTL), 1);
-    // The kernel doubles what it grants and caps it at rmem_max; anything above its default
-    // proves that the larger buffer was asked for.
-    QVERIFY(socket.nativeOption(SOL_SOCKET, SO_RCVBUF) > 212992);
+    // Root may go beyond net.core.rmem_max: the whole burst's queue is granted, and the socket
+    // says what the system holds.
+    QCOMPARE(socket.receiveBufferBytes(), socket.nativeOption(SOL_SOCKET, SO_RCVBUF));
+    QVERIFY(socket.receiveBufferBytes() >= vostrel::kBurstReceiveBufferBytes);
     socket.setBroadcastEnabled(false);
     QVERIFY(!socket.broadcastEnabled());
     socket.setBroadcastEnabled(true);

@@ -33,6 +33,22 @@ std::string latin1(const QString &text) {
   return text.toLatin1().toStdString();
 }
 
+QString mebibytes(std::int64_t bytes) {
+  return QString::number(static_cast<double>(bytes) / (1024.0 * 1024.0), 'f', 1);
+}
+
+// Said when the system would not grant the receive queue a burst needs: a scan of a large network
+// then loses answers whenever more arrive than the queue holds before they are read.
+std::string receiveBufferCappedLine(std::int64_t granted) {
+  return QStringLiteral("Receive buffer capped by the system at %1 MiB, below the %2 MiB a burst "
+                        "of %3 answers needs: answers beyond about %4 waiting at once may be lost "
+                        "(raise net.core.rmem_max, or run as root).")
+      .arg(mebibytes(granted), mebibytes(kBurstReceiveBufferBytes))
+      .arg(kBurstAnswers)
+      .arg(granted / kQueuedAnswerBytes)
+      .toStdString();
+}
+
 } // namespace
 
 Scanner::Scanner(SocketLayer &layer, ScanOptions options, ProblemSink problems, QObject *parent)
@@ -87,6 +103,10 @@ void Scanner::completeBind(std::unique_ptr<DatagramSocket> socket, const QString
   connect(socket_.get(), &DatagramSocket::ended, this, [this] { handleSocketEnd(); });
 
   printSocketBound(socket_->localPort(), socket_->portHeldElsewhere());
+  const std::int64_t receiveBuffer = socket_->receiveBufferBytes();
+  if (receiveBuffer >= 0 && receiveBuffer < kBurstReceiveBufferBytes) {
+    printUtf8Line(receiveBufferCappedLine(receiveBuffer));
+  }
   sendBroadcasts();
   if (!socket_->isOpen() || stopping_) {
     return;
