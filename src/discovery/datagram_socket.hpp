@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/device_list.hpp"
+#include "discovery/datagram_batch.hpp"
 #include "discovery/interface_description.hpp"
 #include "discovery/interfaces.hpp"
 
@@ -87,6 +88,22 @@ public:
   virtual void failLater(const QString &message) = 0;
   // Takes one waiting datagram whole, or nothing when none is waiting.
   [[nodiscard]] virtual std::optional<Datagram> receive() = 0;
+  // Empties `batch`, then takes waiting datagrams whole into it, in order, up to `most`, with as
+  // few calls to the system as the socket can; returns how many. For a reader that handles every
+  // datagram of a wake-up at once: it raises read events as receive() does, and a failure ends
+  // the socket the same way.
+  virtual std::size_t receiveBatch(DatagramBatch &batch, std::size_t most) {
+    batch.clear();
+    while (batch.size() < most) {
+      std::optional<Datagram> datagram = receive();
+      if (!datagram) {
+        break;
+      }
+      batch.add({batch.keep(std::move(datagram->payload)), datagram->sender.toIPv4Address(),
+                 datagram->senderPort, datagram->interfaceIndex});
+    }
+    return batch.size();
+  }
   // Closes the socket and delivers the end before returning; closing again does nothing.
   virtual void close() = 0;
   [[nodiscard]] virtual bool isOpen() const = 0;

@@ -90,6 +90,15 @@ int sendTo(qintptr descriptor, const char *data, std::size_t size, quint32 addre
   return 0;
 }
 
+bool receivesMany() {
+  return false;
+}
+
+int receiveMany(qintptr, char *, std::size_t, int, Received *, int &error) {
+  error = 0;
+  return 0;
+}
+
 int lastError() {
   return ::WSAGetLastError();
 }

@@ -35,6 +35,7 @@ public:
                                     std::int64_t port, int interfaceIndex) override;
   void failLater(const QString &message) override;
   [[nodiscard]] std::optional<Datagram> receive() override;
+  std::size_t receiveBatch(DatagramBatch &batch, std::size_t most) override;
   void close() override;
   [[nodiscard]] bool isOpen() const override { return open_; }
 
@@ -42,6 +43,9 @@ public:
   [[nodiscard]] int nativeOption(int level, int name) const;
 
 private:
+  // Datagrams a batch takes in one call to the system, after the one read through Qt.
+  static constexpr std::size_t kBatchSlots = 64;
+
   void pumpReadEvents();
   void fail(const QString &message);
 
