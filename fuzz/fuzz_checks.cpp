@@ -322,9 +322,32 @@ bool startsAFormula(std::string_view cell) {
   return !cell.empty() && std::string_view("=+-@\t\r").find(cell.front()) != std::string_view::npos;
 }
 
-std::optional<std::string> fromUtf8(std::string_view text) {
-  const Utf8Scan scan = scanUtf8(text);
-  return scan.valid ? latin1FromCodePoints(scan.codePoints) : std::nullopt;
+// The first C0 control, DEL or C1 control in UTF-8 `text` that is not one of `allowed`, or
+// nothing: text that a terminal could act on or a paste could split.
+std::optional<char32_t> rawControlIn(std::string_view text, std::u32string_view allowed) {
+  for (const char32_t cp : scanUtf8(text).codePoints) {
+    if ((cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) && allowed.find(cp) == std::u32string::npos) {
+      return cp;
+    }
+  }
+  return std::nullopt;
+}
+
+// What a CSV cell or a Copy Row cell reads back as: the leading quote mark on exactly the values
+// that begin like a formula, then the console escapes, which undo to the value's exact bytes.
+std::optional<std::string> checkGuardedCell(std::string_view written, const std::string &value,
+                                            std::string_view which) {
+  if (startsAFormula(value)) {
+    if (!written.starts_with('\'')) {
+      return std::string(which) + ": formula not guarded: " + printable(written);
+    }
+    written.remove_prefix(1);
+  }
+  if (!scanUtf8(written).valid || unescapeLatin1(written) != value) {
+    return std::string(which) + ": " + printable(written) + " does not read back as " +
+           printable(value);
+  }
+  return std::nullopt;
 }
 
 std::optional<std::string> checkCsv(const std::vector<WrittenRow> &rows) {
@@ -336,6 +359,13 @@ std::optional<std::string> checkCsv(const std::vector<WrittenRow> &rows) {
   }
   if (!out.ends_with("\r\n")) {
     return "CSV: the last line has no CRLF";
+  }
+  std::string withoutLineEnds = out;
+  for (std::size_t at = 0; (at = withoutLineEnds.find("\r\n", at)) != std::string::npos;) {
+    withoutLineEnds.erase(at, 2);
+  }
+  if (const auto control = rawControlIn(withoutLineEnds, U"")) {
+    return "CSV: raw control character " + std::to_string(*control) + " in " + printable(out);
   }
   const auto read = readCsv(out);
   if (!read) {
@@ -354,10 +384,8 @@ std::optional<std::string> checkCsv(const std::vector<WrittenRow> &rows) {
   for (std::size_t r = 0; r < rows.size(); ++r) {
     const std::vector<std::string> values = writtenValues(rows[r]);
     for (std::size_t c = 0; c < values.size(); ++c) {
-      const std::string expected = (startsAFormula(values[c]) ? "'" : "") + values[c];
-      if (fromUtf8((*read)[r + 1][c]) != expected) {
-        return "CSV: row " + std::to_string(r) + " cell " + std::to_string(c) + " reads back as " +
-               printable((*read)[r + 1][c]) + " for " + printable(values[c]);
+      if (auto broken = checkGuardedCell((*read)[r + 1][c], values[c], "CSV")) {
+        return broken;
       }
     }
   }
@@ -406,19 +434,26 @@ std::optional<std::string> checkJsonLines(const std::vector<WrittenRow> &rows) {
 }
 
 std::optional<std::string> checkTabSeparatedRow(const DeviceRecord &record) {
-  const std::optional<std::string> text = fromUtf8(tabSeparatedRow(record));
-  if (!text) {
-    return "Copy Row: not UTF-8 of Latin-1 text";
+  const std::string text = tabSeparatedRow(record);
+  if (const auto control = rawControlIn(text, U"\t")) {
+    return "Copy Row: raw control character " + std::to_string(*control) + " in " + printable(text);
   }
-  std::string expected;
-  for (std::size_t c = 0; c < DeviceRecord::kKeys.size(); ++c) {
-    expected += c == 0 ? "" : "\t";
-    for (const char ch : record.column(c)) {
-      expected.push_back(ch == '\t' || ch == '\r' || ch == '\n' ? ' ' : ch);
+  std::vector<std::string_view> cells;
+  for (std::size_t start = 0;;) {
+    const std::size_t tab = text.find('\t', start);
+    cells.push_back(std::string_view(text).substr(start, tab - start));
+    if (tab == std::string::npos) {
+      break;
     }
+    start = tab + 1;
   }
-  if (*text != expected) {
-    return "Copy Row: " + printable(*text) + " but expected " + printable(expected);
+  if (cells.size() != DeviceRecord::kKeys.size()) {
+    return "Copy Row: " + std::to_string(cells.size()) + " cells in " + printable(text);
+  }
+  for (std::size_t c = 0; c < cells.size(); ++c) {
+    if (auto broken = checkGuardedCell(cells[c], record.column(c), "Copy Row")) {
+      return broken;
+    }
   }
   return std::nullopt;
 }

@@ -26,8 +26,10 @@ inline constexpr std::string_view kDatagramSeparator{"\xFF\x00\xFF", 3};
 // The input is a list of devices: a first byte whose bits say, two a row, whether the interface
 // and the sender are known, then the values split at kDatagramSeparator, six a row (the four
 // record values, the interface, the sender). They are written as CSV, as JSON Lines and as Copy
-// Row text; each must read back, strictly, to the same values, except one leading quote mark on
-// exactly the CSV cells that begin like a formula.
+// Row text. None may hold a raw control character (C0, DEL, C1) but its own separators and line
+// ends; each must read back, strictly, to the same values: JSON Lines as they are, CSV and Copy
+// Row cells through the console escapes, after one leading quote mark on exactly the values that
+// begin like a formula.
 [[nodiscard]] std::optional<std::string> checkWriters(std::span<const std::uint8_t> data);
 
 } // namespace vostrel::fuzz

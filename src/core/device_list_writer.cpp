@@ -1,5 +1,7 @@
 #include "core/device_list_writer.hpp"
 
+#include "core/console_text.hpp"
+
 #include <array>
 #include <stdexcept>
 #include <string_view>
@@ -20,16 +22,27 @@ void appendLatin1AsUtf8(std::string &out, unsigned char c) {
   out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
 }
 
-void appendCsvCell(std::string &out, std::string_view cell) {
-  out.push_back('"');
+// A value as a spreadsheet cell: the guard is decided on the value as the device sent it, and
+// the quote mark is written before the escaped text. Escaping keeps a first '=', '+', '-' or '@'
+// and turns a first TAB or CR into "\t" or "\r", so deciding on the escaped text would guard
+// the same formulas but silently drop the TAB and CR leaders; deciding first keeps every cell
+// that was guarded before guarded now.
+void appendGuardedCell(std::string &out, std::string_view cell) {
   if (isFormulaGuarded(cell)) {
     out.push_back('\'');
   }
-  for (const char c : cell) {
+  out += escapeLatin1ForConsole(cell);
+}
+
+void appendCsvCell(std::string &out, std::string_view cell) {
+  std::string guarded;
+  appendGuardedCell(guarded, cell);
+  out.push_back('"');
+  for (const char c : guarded) {
     if (c == '"') {
       out.push_back('"');
     }
-    appendLatin1AsUtf8(out, static_cast<unsigned char>(c));
+    out.push_back(c);
   }
   out.push_back('"');
 }
@@ -189,10 +202,7 @@ std::string tabSeparatedRow(const DeviceRecord &record) {
     if (i != 0) {
       out.push_back('\t');
     }
-    for (const char c : record.column(i)) {
-      const bool breaksTheRow = c == '\t' || c == '\r' || c == '\n';
-      appendLatin1AsUtf8(out, static_cast<unsigned char>(breaksTheRow ? ' ' : c));
-    }
+    appendGuardedCell(out, record.column(i));
   }
   return out;
 }

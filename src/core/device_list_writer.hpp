@@ -33,13 +33,17 @@ using ExtraValues = std::span<const std::optional<std::string>>;
 // each byte the character code (ISO 8859-1), so any bytes at all can be written and read back.
 //
 // CSV: a header row ("IP Address", "Host Name", "MAC Address", "Other Info", then the extra
-// titles), then one row per device; every cell quoted, quotes doubled, lines ended by CRLF. Device
-// text is untrusted and spreadsheets run formulas, so a cell that begins with '=', '+', '-', '@',
-// TAB or CR gets one leading '\''.
+// titles), then one row per device; every cell quoted, quotes doubled, lines ended by CRLF. Each
+// value is written in the console's escaped form (\t \n \r \\ \xHH, see console_text.hpp), so
+// the file holds no control character but its own line ends: printed to a terminal it cannot
+// drive it, and the escapes read back to the exact bytes. Device text is untrusted and
+// spreadsheets run formulas, so a cell whose value begins with '=', '+', '-', '@', TAB or CR gets
+// one leading '\''.
 //
-// JSON Lines: one object per device and line (LF), keys "ip", "host", "mac", "info", then the
-// extra keys whose values are known. Quotes, backslashes and every control character (C0, DEL,
-// C1) are escaped, so a line never holds a raw control character.
+// JSON Lines, the lossless format: one object per device and line (LF), keys "ip", "host",
+// "mac", "info", then the extra keys whose values are known. Values are escaped by JSON's own
+// rules only; quotes, backslashes and every control character (C0, DEL, C1) are escaped, so a
+// line never holds a raw control character.
 class DeviceListWriter {
 public:
   explicit DeviceListWriter(ExportFormat format, std::vector<ExtraColumn> extraColumns = {});
@@ -63,8 +67,8 @@ private:
 };
 
 // The four values of one record separated by TAB, as UTF-8 and without a line end (what "Copy
-// Row" puts on the clipboard). A TAB, CR or LF inside a value becomes a space, so the text stays
-// one row of four cells wherever it is pasted.
+// Row" puts on the clipboard). Each value is escaped and guarded as a CSV cell is, so the text
+// stays one row of four cells wherever it is pasted and a pasted cell never runs as a formula.
 [[nodiscard]] std::string tabSeparatedRow(const DeviceRecord &record);
 
 // True for a cell that the CSV writer guards with a leading '\'' (see above).

@@ -1,5 +1,7 @@
 #include "core/vendor_registry.hpp"
 
+#include "core/csv_records.hpp"
+
 #include <algorithm>
 #include <array>
 #include <fstream>
@@ -69,47 +71,6 @@ constexpr std::array<std::string_view, 4> kLists{"oui36", "iab", "mam", "oui"};
   return text;
 }
 
-// Splits RFC 4180 text (quoted fields may hold commas, doubled quotes and line breaks; lines end
-// in CRLF or LF) into records and hands each to `onRecord`. Lenient where the lists are sloppy:
-// text after a closing quote is kept as part of the field.
-template <class OnRecord> void forEachCsvRecord(std::string_view text, OnRecord onRecord) {
-  std::vector<std::string> fields(1);
-  bool quoted = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quoted) {
-      if (c != '"') {
-        fields.back().push_back(c);
-      } else if (i + 1 < text.size() && text[i + 1] == '"') {
-        fields.back().push_back('"');
-        ++i;
-      } else {
-        quoted = false;
-      }
-      continue;
-    }
-    switch (c) {
-    case '"':
-      quoted = true;
-      break;
-    case ',':
-      fields.emplace_back();
-      break;
-    case '\r':
-      break;
-    case '\n':
-      onRecord(fields);
-      fields.assign(1, {});
-      break;
-    default:
-      fields.back().push_back(c);
-    }
-  }
-  if (fields.size() > 1 || !fields.front().empty()) {
-    onRecord(fields);
-  }
-}
-
 } // namespace
 
 // Collects assignments, storing each distinct name once, then sorts them into the tables.
@@ -140,7 +101,7 @@ public:
   void addCsv(std::string_view text) {
     // Registry, Assignment, Organization Name, Organization Address; the header row's
     // "Assignment" is not hex, so it drops out like any other line without an assignment.
-    forEachCsvRecord(text, [this](const std::vector<std::string> &fields) {
+    forEachCsvRecord(text, [this](const std::vector<std::string> &fields, int) {
       if (fields.size() >= 3) {
         add(fields[1], fields[2]);
       }

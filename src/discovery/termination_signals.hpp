@@ -9,6 +9,11 @@ namespace vostrel {
 // nothing where the platform has no such signals.
 void quitOnTerminationSignals(QObject &context);
 
+// From now on SIGINT and SIGTERM end the process at once, by the signal, as if nothing had
+// caught them (a shell sees 130 or 143), whatever it is blocked in: for output that a reader may
+// never take. Does nothing where the platform has no such signals.
+void endOnTerminationSignals();
+
 // Keeps a reader that goes away (`vostrel-discoverer | head -n 2`) from ending the program:
 // writes to it fail instead, which ends console output and nothing else. Process-wide; call it
 // before anything is written.

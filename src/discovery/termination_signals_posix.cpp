@@ -40,6 +40,16 @@ void quitOnTerminationSignals(QObject &context) {
   ::sigaction(SIGTERM, &action, nullptr);
 }
 
+void endOnTerminationSignals() {
+  // The default action, not a handler that re-raises: a write(2) blocked on a full pipe is then
+  // ended by the kernel itself, with no restart and no retry of EINTR in the way.
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGINT, &action, nullptr);
+  ::sigaction(SIGTERM, &action, nullptr);
+}
+
 void ignoreBrokenPipes() {
   struct sigaction action {};
   action.sa_handler = SIG_IGN;

@@ -4,6 +4,8 @@ namespace vostrel {
 
 void quitOnTerminationSignals(QObject &) {}
 
+void endOnTerminationSignals() {}
+
 // A broken pipe is an error from the write there, never a signal.
 void ignoreBrokenPipes() {}
 

@@ -1,5 +1,6 @@
 #include "ui/device_context_menu.hpp"
 
+#include "core/console_text.hpp"
 #include "core/device_list_writer.hpp"
 #include "discovery/discover_page_state.hpp"
 #include "discovery/unhandled_error.hpp"
@@ -9,6 +10,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace vostrel {
@@ -19,8 +22,16 @@ QString networkText(const std::string &bytes) {
   return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
-void copyText(const QString &text) {
-  QGuiApplication::clipboard()->setText(text);
+// Clipboard texts are written in the console's escaped form, as the CSV cells are: whatever
+// they are pasted into (a terminal, a chat, a spreadsheet) gets no control character from a
+// device, and the escapes still say exactly what it sent.
+void copyText(std::string_view escapedUtf8) {
+  QGuiApplication::clipboard()->setText(
+      QString::fromUtf8(escapedUtf8.data(), static_cast<qsizetype>(escapedUtf8.size())));
+}
+
+void copyNetworkText(const std::string &bytes) {
+  copyText(escapeLatin1ForConsole(bytes));
 }
 
 } // namespace
@@ -37,14 +48,16 @@ DeviceContextMenu::DeviceContextMenu(DiscoverPage &page, std::optional<DeviceRec
   addItem(QStringLiteral("Open Upload Page"), onRow,
           [&page, ip] { page.openDevicePage(ip, true); });
   addSeparator();
-  addItem(QStringLiteral("Copy IP Address"), onRow, [ip] { copyText(ip); });
+  addItem(QStringLiteral("Copy IP Address"), onRow,
+          [record] { copyNetworkText(record->ipAddress); });
   addItem(QStringLiteral("Copy MAC Address"), onRow,
-          [record] { copyText(networkText(record->macAddress)); });
+          [record] { copyNetworkText(record->macAddress); });
   // The URL a click on the row would open now, with the tick box as it is.
-  addItem(QStringLiteral("Copy Page URL"), onRow,
-          [&page, ip] { copyText(urlText(deviceUrl(ip, page.state().uploadWebpages()))); });
-  addItem(QStringLiteral("Copy Row"), onRow,
-          [record] { copyText(QString::fromStdString(tabSeparatedRow(*record))); });
+  addItem(QStringLiteral("Copy Page URL"), onRow, [&page, ip] {
+    copyText(escapeUtf8ForConsole(
+        urlText(deviceUrl(ip, page.state().uploadWebpages())).toUtf8().toStdString()));
+  });
+  addItem(QStringLiteral("Copy Row"), onRow, [record] { copyText(tabSeparatedRow(*record)); });
   addItem(QStringLiteral("Copy All Rows"), listed, [&page] { page.copyAllRows(); });
   addSeparator();
   addItem(QStringLiteral("Save List\u2026"), listed, [&page] { page.saveList(); });

@@ -1,5 +1,7 @@
 #include "ui/device_list_file.hpp"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <vector>
@@ -32,20 +34,54 @@ QByteArray deviceListBytes(std::span<const DeviceRecord> records, ExportFormat f
 
 QString saveDeviceList(const QString &path, std::span<const DeviceRecord> records,
                        ExportFormat format, const InterfaceOfRow &interfaceOf) {
+  // A FIFO or a device node would be replaced by a regular file, and a folder cannot be; a
+  // symbolic link to a regular file is followed, and the link kept.
+  const QFileInfo target(path);
+  if (target.exists() && !target.isFile()) {
+    return QStringLiteral("it is not a regular file");
+  }
+  if (target.exists()) {
+    // The system's own reason (a read-only file system, say) for a file that may not be
+    // replaced; opening to append changes nothing in it.
+    QFile existing(path);
+    if (!existing.open(QIODevice::Append | QIODevice::ExistingOnly)) {
+      return existing.errorString();
+    }
+  }
   const QByteArray bytes = deviceListBytes(records, format, interfaceOf);
+  // Unbuffered, so that each write reaches the file and a full disk is seen here: commit() would
+  // rename a file whose buffered bytes never arrived. A short write is followed by another, which
+  // fails with the system's reason.
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
     return file.errorString();
   }
-  if (file.write(bytes) != bytes.size()) {
-    const QString reason = file.errorString();
-    file.cancelWriting();
-    return reason;
+  for (qsizetype done = 0; done < bytes.size();) {
+    const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+    if (written <= 0) {
+      const QString reason = file.errorString();
+      // The destructor then removes the temporary file.
+      file.cancelWriting();
+      return reason;
+    }
+    done += static_cast<qsizetype>(written);
   }
   if (!file.commit()) {
     return file.errorString();
   }
   return {};
+}
+
+ExportFormat exportFormatOfName(const QString &fileName, ExportFormat selected) {
+  const QString suffix = QFileInfo(fileName).suffix();
+  if (suffix.compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0) {
+    return ExportFormat::Csv;
+  }
+  if (suffix.compare(QLatin1String("jsonl"), Qt::CaseInsensitive) == 0 ||
+      suffix.compare(QLatin1String("json"), Qt::CaseInsensitive) == 0) {
+    return ExportFormat::JsonLines;
+  }
+  return selected;
 }
 
 } // namespace vostrel

@@ -20,9 +20,15 @@ using InterfaceOfRow = std::function<std::optional<std::string>(std::size_t row)
                                          const InterfaceOfRow &interfaceOf = {});
 
 // Writes the list to `path` in `format` atomically: the file appears, or replaces the one there,
-// only once every byte is written, and a failure leaves no part of a file behind. Returns why it
-// failed, or an empty text.
+// only once every byte has reached it, and a failure leaves the old file as it was and no part of
+// a new one behind. A `path` that exists and is not a regular file (a FIFO, a device, a folder)
+// is refused and left alone. Returns why it failed (the system's reason where it gave one), or
+// an empty text.
 [[nodiscard]] QString saveDeviceList(const QString &path, std::span<const DeviceRecord> records,
                                      ExportFormat format, const InterfaceOfRow &interfaceOf = {});
+
+// The format a typed file name asks for: ".csv" is CSV, ".jsonl" and ".json" are JSON Lines
+// (in any letter case); any other name is written in the `selected` format.
+[[nodiscard]] ExportFormat exportFormatOfName(const QString &fileName, ExportFormat selected);
 
 } // namespace vostrel

@@ -29,8 +29,6 @@ public:
   [[nodiscard]] QString text(int row, int column) const;
   [[nodiscard]] static QString title(int column);
 
-  [[nodiscard]] VendorNames &vendorNames() { return vendors_; }
-
 private:
   void append(int row);
   void replace(int row);
@@ -42,7 +40,8 @@ private:
   void announceVendors();
 
   const DiscoverPageState &state_;
-  VendorNames vendors_;
+  // A child, so that it is found in the object tree like any part of the page.
+  VendorNames vendors_{this};
   // The rows announced to views so far; the list itself changes before its signal arrives.
   int rows_ = 0;
   // Made on first use, once the application's style is set.

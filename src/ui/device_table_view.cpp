@@ -127,6 +127,9 @@ DeviceTableView::DeviceTableView(DeviceTableModel *model, QWidget *parent)
   titles->setStretchLastSection(false);
   titles->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   titles->setSectionResizeMode(QHeaderView::Interactive);
+  // The titles are measured by the header's own style, which the page sets after the view is
+  // made, so the widths are taken again whenever that style or the header's font changes.
+  titles->installEventFilter(this);
 
   widthTimer_.setSingleShot(true);
   widthTimer_.setInterval(0);
@@ -426,6 +429,14 @@ void DeviceTableView::changeEvent(QEvent *event) {
       resetWidths();
     });
   }
+}
+
+bool DeviceTableView::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == horizontalHeader() &&
+      (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)) {
+    guarded([&] { resetWidths(); });
+  }
+  return QTableView::eventFilter(watched, event);
 }
 
 bool DeviceTableView::viewportEvent(QEvent *event) {

@@ -12,9 +12,10 @@ namespace vostrel {
 
 class DeviceTableModel;
 
-// The device table: plain text columns as wide as their widest text, 40-pixel rows, no
-// selection and no editing. Every click in a row is reported: a press and a release on the same
-// row, and the second click of a double click, whose release Qt does not count as a click.
+// The device table: plain text columns as wide as their widest text and never narrower than
+// their whole title, 40-pixel rows, no selection and no editing. Every click in a row is
+// reported: a press and a release on the same row, and the second click of a double click,
+// whose release Qt does not count as a click.
 //
 // The keyboard moves a row cursor (the view's current index, always in the first column) with
 // Up, Down, Page Up, Page Down, Home and End; it is drawn as an outline around the row only
@@ -61,6 +62,7 @@ protected:
   void mouseReleaseEvent(QMouseEvent *event) override;
   void mouseMoveEvent(QMouseEvent *event) override;
   bool viewportEvent(QEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
   void changeEvent(QEvent *event) override;
 
 private:

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -239,6 +240,9 @@ void DiscoverPage::saveList() {
   dialog->setFileMode(QFileDialog::AnyFile);
   dialog->setNameFilters({kCsvFilter, kJsonLinesFilter});
   dialog->setDefaultSuffix(suffixOf(ExportFormat::Csv));
+  // Where the last list went in this run, else the home folder: the working directory of a
+  // program started from a menu is nobody's choice.
+  dialog->setDirectory(lastSaveFolder_.isEmpty() ? QDir::homePath() : lastSaveFolder_);
   dialog->selectFile(QStringLiteral("devices.csv"));
   // The dialog adds the suffix of the chosen format to a name typed without one, before it asks
   // whether to replace an existing file.
@@ -250,13 +254,14 @@ void DiscoverPage::saveList() {
     if (files.isEmpty()) {
       return;
     }
-    const ExportFormat format = formatOf(dialog->selectedNameFilter());
+    const ExportFormat selected = formatOf(dialog->selectedNameFilter());
     QString path = files.first();
     if (QFileInfo(path).suffix().isEmpty()) {
       // A platform dialog may leave the suffix to us.
-      path += QLatin1Char('.') + suffixOf(format);
+      path += QLatin1Char('.') + suffixOf(selected);
     }
-    (void)saveListTo(path, format);
+    // The typed suffix says what the file is; a list.jsonl holding CSV would mislead every reader.
+    (void)saveListTo(path, exportFormatOfName(path, selected));
   });
   dialog->open();
 }
@@ -265,13 +270,15 @@ bool DiscoverPage::saveListTo(const QString &path, ExportFormat format) {
   const QString failure =
       saveDeviceList(path, state_->devices().records(), format, interfaceNames(*state_));
   if (failure.isEmpty()) {
+    lastSaveFolder_ = QFileInfo(path).absolutePath();
     return true;
   }
-  auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Save List"),
-                              QStringLiteral("The list could not be saved to %1.").arg(path),
-                              QMessageBox::Ok, &body_);
+  auto *box = new QMessageBox(
+      QMessageBox::Warning, QStringLiteral("Save List"),
+      QStringLiteral("Could not save %1: %2").arg(QFileInfo(path).fileName(), failure),
+      QMessageBox::Ok, &body_);
   box->setObjectName(QStringLiteral("saveFailedMessage"));
-  box->setInformativeText(failure);
+  box->setTextFormat(Qt::PlainText);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->open();
   return false;

@@ -46,14 +46,16 @@ public:
 
   // Opens the device menu of `row` (or, with -1, the list's part of it) at `at`, global.
   void showDeviceMenu(int row, const QPoint &at);
-  // Puts the four values of a row on the clipboard, tab-separated.
+  // Puts the four values of a row on the clipboard, tab-separated, escaped and guarded as CSV
+  // cells are.
   void copyRow(int row);
   // Puts the whole list on the clipboard as CSV with its header row.
   void copyAllRows();
-  // Asks where to save the list and in which format (CSV or JSON Lines), then saves it.
+  // Asks where to save the list and in which format (CSV or JSON Lines), then saves it; a typed
+  // ".csv", ".jsonl" or ".json" names the format whatever type is chosen.
   void saveList();
-  // Saves the list atomically; a failure is shown in a message box and leaves no file behind.
-  // Returns whether it was saved.
+  // Saves the list atomically; a failure is shown in a message box with the reason, and leaves
+  // the file there as it was. Returns whether it was saved.
   bool saveListTo(const QString &path, ExportFormat format);
 
 protected:
@@ -74,6 +76,8 @@ private:
   DeviceTableView *table_;
   QFrame *tableArea_;
   bool shown_ = false;
+  // The folder of the last list saved in this run; kept in memory only.
+  QString lastSaveFolder_;
 };
 
 } // namespace vostrel

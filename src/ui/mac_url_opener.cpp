@@ -1,3 +1,4 @@
+#include "ui/blocking_calls.hpp"
 #include "ui/url_opener.hpp"
 
 #include <CoreServices/CoreServices.h>
@@ -29,7 +30,7 @@ private:
 class MacUrlOpener final : public UrlOpener {
 public:
   void canOpen(const QUrl &url, QObject &context, Done done) override {
-    runInBackground(context, std::move(done), [url] {
+    calls_.run(context, std::move(done), [url] {
       const CfUrl target(url);
       CFURLRef application = LSCopyDefaultApplicationURLForURL(target.get(), kLSRolesAll, nullptr);
       if (application == nullptr) {
@@ -41,11 +42,14 @@ public:
   }
 
   void open(const UrlLaunch &launch, QObject &context, Done done) override {
-    runInBackground(context, std::move(done), [url = launch.url] {
+    calls_.run(context, std::move(done), [url = launch.url] {
       const CfUrl target(url);
       return OpenerAnswer{LSOpenCFURLRef(target.get(), nullptr) == noErr, {}, std::nullopt};
     });
   }
+
+private:
+  BlockingCalls calls_;
 };
 
 } // namespace

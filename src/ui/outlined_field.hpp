@@ -38,8 +38,6 @@ public:
   void setAnimated(bool animated);
 
   [[nodiscard]] bool hasFieldFocus() const;
-  [[nodiscard]] QColor outlineColor() const;
-  [[nodiscard]] qreal outlineWidth() const;
 
   [[nodiscard]] QSize sizeHint() const override;
 
@@ -56,6 +54,8 @@ private:
   void moveLabel();
   [[nodiscard]] QFont floatingFont() const;
   [[nodiscard]] qreal outlineTop() const;
+  [[nodiscard]] QColor outlineColor() const;
+  [[nodiscard]] qreal outlineWidth() const;
 
   QLineEdit *edit_;
   QPropertyAnimation *animation_;

@@ -30,8 +30,9 @@ struct OpenerAnswer {
   std::optional<UrlLaunch> launch;
 };
 
-// The platform's URL opener. Both operations return at once and answer later, exactly once, on
-// the event loop of `context`'s thread; an answer whose `context` has been destroyed is dropped.
+// The platform's URL opener. Both operations return at once and answer later, at most once, as a
+// step of its own on the event loop of `context`'s thread. An answer is dropped, never delivered
+// late, when `context` or the opener has been destroyed before it.
 class UrlOpener {
 public:
   using Done = std::function<void(OpenerAnswer answer)>;
@@ -44,11 +45,9 @@ public:
   virtual void open(const UrlLaunch &launch, QObject &context, Done done) = 0;
 };
 
-// Runs `work` on a thread of its own and delivers its answer, or what it threw, to `done` as a
-// step of its own on the UI event loop, unless `context` is gone by then. Asking the platform may
-// wait on other programs; nothing ever waits for this thread, neither the opener's destruction nor
-// quitting.
-void runInBackground(QObject &context, UrlOpener::Done done, std::function<OpenerAnswer()> work);
+// Delivers `answer` to `done` as a step of its own on `context`'s event loop, unless `context` is
+// destroyed first; what `done` throws goes to the report of unhandled errors.
+void answerLater(QObject &context, UrlOpener::Done done, OpenerAnswer answer);
 
 // The opener of the platform this program was built for.
 [[nodiscard]] std::unique_ptr<UrlOpener> createPlatformUrlOpener();

@@ -1,6 +1,6 @@
-#include "ui/url_opener.hpp"
-
+#include "ui/blocking_calls.hpp"
 #include "ui/device_url.hpp"
+#include "ui/url_opener.hpp"
 
 #include <windows.h>
 
@@ -46,7 +46,7 @@ bool httpHandlerRegistered() {
 class WindowsUrlOpener final : public UrlOpener {
 public:
   void canOpen(const QUrl &url, QObject &context, Done done) override {
-    runInBackground(context, std::move(done), [url] {
+    calls_.run(context, std::move(done), [url] {
       const ComApartment apartment;
       if (!httpHandlerRegistered()) {
         return OpenerAnswer{false, {}, std::nullopt};
@@ -56,7 +56,7 @@ public:
   }
 
   void open(const UrlLaunch &launch, QObject &context, Done done) override {
-    runInBackground(context, std::move(done), [text = urlText(launch.url).toStdWString()] {
+    calls_.run(context, std::move(done), [text = urlText(launch.url).toStdWString()] {
       const ComApartment apartment;
       const auto instance = reinterpret_cast<INT_PTR>(
           ShellExecuteW(nullptr, L"open", text.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
@@ -64,6 +64,9 @@ public:
       return OpenerAnswer{instance > 32, {}, std::nullopt};
     });
   }
+
+private:
+  BlockingCalls calls_;
 };
 
 } // namespace

@@ -3,10 +3,13 @@
 #include "ui/device_url.hpp"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 namespace vostrel {
@@ -14,6 +17,8 @@ namespace vostrel {
 namespace {
 
 constexpr int kProbeTimeoutMs = 10'000;
+// A killed child is gone at once; the bound only keeps a wedged kernel from holding the UI.
+constexpr int kReapTimeoutMs = 1'000;
 
 // xdg-open consults the desktop's URL handlers only when there is a display to show them on.
 bool hasDisplay() {
@@ -85,51 +90,115 @@ std::optional<UrlLaunch> desktopLaunch(const QString &handlerId, const QUrl &tar
   return UrlLaunch{target, xdgOpen, {urlText(target)}};
 }
 
-// Asks the desktop, then $BROWSER, which program would open `url`. Runs off the UI thread: the
-// desktop's answer comes from a script that may take its time.
-std::optional<UrlLaunch> findLauncher(const QUrl &url) {
-  if (hasDisplay()) {
-    QProcess probe;
-    probe.setProgram(QStringLiteral("xdg-mime"));
-    probe.setArguments({QStringLiteral("query"), QStringLiteral("default"),
-                        QStringLiteral("x-scheme-handler/http")});
-    probe.setStandardErrorFile(QProcess::nullDevice());
-    probe.start();
-    if (!probe.waitForFinished(kProbeTimeoutMs)) {
-      // Not started, or too slow: the desktop gives no answer.
-      probe.kill();
-      probe.waitForFinished();
-    } else if (probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0) {
-      const QString handler =
-          QString::fromLocal8Bit(probe.readAllStandardOutput()).section(u'\n', 0, 0);
-      if (auto launch = desktopLaunch(handler.trimmed(), url)) {
-        return launch;
+// One question to the desktop: which application opens http URLs. xdg-mime is a script that may
+// take its time, so it runs as a child process whose end the UI event loop reports; the answer
+// goes to `done` once, and not at all when `context` goes first.
+class DesktopProbe final : public QObject {
+public:
+  DesktopProbe(const QUrl &url, QObject &context, UrlOpener::Done done, QObject &parent)
+      : QObject(&parent), url_(url), context_(&context), done_(std::move(done)) {
+    process_.setProgram(QStringLiteral("xdg-mime"));
+    process_.setArguments({QStringLiteral("query"), QStringLiteral("default"),
+                           QStringLiteral("x-scheme-handler/http")});
+    process_.setStandardErrorFile(QProcess::nullDevice());
+    connect(&process_, &QProcess::finished, this,
+            [this](int exitCode, QProcess::ExitStatus status) {
+              std::optional<QString> handler;
+              if (status == QProcess::NormalExit && exitCode == 0) {
+                handler = QString::fromLocal8Bit(process_.readAllStandardOutput())
+                              .section(u'\n', 0, 0)
+                              .trimmed();
+              }
+              answer(handler);
+            });
+    connect(&process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+      if (error == QProcess::FailedToStart) {
+        answer(std::nullopt);
       }
+    });
+    // Too slow a desktop gives no answer; the click still ends, through $BROWSER or the report.
+    deadline_.setSingleShot(true);
+    connect(&deadline_, &QTimer::timeout, this, [this] { answer(std::nullopt); });
+    // Nobody is left to answer: the question ends with the page that asked it.
+    connect(&context, &QObject::destroyed, this, [this] { end(); });
+    deadline_.start(kProbeTimeoutMs);
+    process_.start();
+  }
+
+  ~DesktopProbe() override {
+    if (process_.state() != QProcess::NotRunning) {
+      // Killed, not waited for: the wait below is only the kernel reaping a killed child.
+      QObject::disconnect(&process_, nullptr, this, nullptr);
+      process_.kill();
+      process_.waitForFinished(kReapTimeoutMs);
     }
   }
-  return browserLaunch(url);
-}
+
+  DesktopProbe(const DesktopProbe &) = delete;
+  DesktopProbe &operator=(const DesktopProbe &) = delete;
+
+private:
+  // `handler`: the desktop file the desktop named, or nothing when it gave no answer.
+  void answer(const std::optional<QString> &handler) {
+    if (context_.isNull() || !done_) {
+      end();
+      return;
+    }
+    std::optional<UrlLaunch> launch;
+    if (handler) {
+      launch = desktopLaunch(*handler, url_);
+    }
+    if (!launch) {
+      launch = browserLaunch(url_);
+    }
+    const bool found = launch.has_value();
+    answerLater(*context_, std::exchange(done_, {}), OpenerAnswer{found, {}, std::move(launch)});
+    end();
+  }
+
+  void end() {
+    done_ = {};
+    deadline_.stop();
+    deleteLater();
+  }
+
+  QUrl url_;
+  QPointer<QObject> context_;
+  UrlOpener::Done done_;
+  QProcess process_;
+  QTimer deadline_;
+};
 
 } // namespace
 
 void XdgUrlOpener::canOpen(const QUrl &url, QObject &context, Done done) {
-  runInBackground(context, std::move(done), [url] {
-    std::optional<UrlLaunch> launch = findLauncher(url);
+  // xdg-open consults the desktop only when there is a display; without one, only $BROWSER.
+  if (!hasDisplay()) {
+    std::optional<UrlLaunch> launch = browserLaunch(url);
     const bool found = launch.has_value();
-    return OpenerAnswer{found, {}, std::move(launch)};
-  });
+    answerLater(context, std::move(done), OpenerAnswer{found, {}, std::move(launch)});
+    return;
+  }
+  new DesktopProbe(url, context, std::move(done), probes_);
 }
 
 void XdgUrlOpener::open(const UrlLaunch &launch, QObject &context, Done done) {
-  runInBackground(context, std::move(done), [launch] {
-    // Detached, so that the browser outlives this program; its chatter stays off our console.
-    QProcess process;
-    process.setProgram(launch.program);
-    process.setArguments(launch.arguments);
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    return OpenerAnswer{!launch.program.isEmpty() && process.startDetached(), {}, {}};
-  });
+  // Detached, so that the browser outlives this program; its chatter stays off our console.
+  // Starting it returns once the program runs, without waiting for what it does.
+  QProcess process;
+  process.setProgram(launch.program);
+  process.setArguments(launch.arguments);
+  process.setStandardOutputFile(QProcess::nullDevice());
+  process.setStandardErrorFile(QProcess::nullDevice());
+  OpenerAnswer answer;
+  answer.value = !launch.program.isEmpty() && process.startDetached();
+  if (!answer.value) {
+    // The handler that canOpen found cannot be started (removed or broken since): as for no
+    // handler at all, the user learns that the page could not be launched.
+    answer.error = std::make_exception_ptr(
+        std::runtime_error("Could not launch " + urlText(launch.url).toStdString()));
+  }
+  answerLater(context, std::move(done), std::move(answer));
 }
 
 std::unique_ptr<UrlOpener> createPlatformUrlOpener() {

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Checks of netns-run itself: it removes what it made whatever way the command ends, passes the
-command's status on, and refuses to run without root instead of using the machine's network."""
+command's status on, and refuses to run without root (a skip, status 77) instead of using the
+machine's network."""
 
 import os
 import shutil
@@ -11,6 +12,8 @@ import tempfile
 
 from e2e_support import fail, run_checks, wait_until
 
+# netns-run's status, and the tests', when namespaces cannot be made here; CTest reports a skip.
+SKIPPED = 77
 NETNS_RUN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "netns-run")
 RECORD = 'printf "%s\\n" "$NETNS_APP" "$NETNS_DEV" "$SIM_LOG_DIR" "${NETNS_DEV1:-}" > "$1"'
 
@@ -75,7 +78,7 @@ def check_terminated():
 
 
 def check_refuses_without_root():
-    """Not root: a clear failure, no namespace, and the command never runs."""
+    """Not root: the skip status with a clear reason, no namespace, and the command never runs."""
     with tempfile.TemporaryDirectory() as scratch:
         os.chmod(scratch, 0o777)
         marker = os.path.join(scratch, "ran")
@@ -91,8 +94,8 @@ def check_refuses_without_root():
              "sh", "-c", 'echo $$ > "$1"; shift; exec "$@"', "sh", pid_file,
              harness, "--", "sh", "-c", f"touch {marker}"],
             capture_output=True, text=True, timeout=30, cwd=scratch)
-        if result.returncode == 0:
-            fail("netns-run succeeded without root")
+        if result.returncode != SKIPPED:
+            fail(f"netns-run exited with {result.returncode} without root, expected {SKIPPED}")
         if "must run as root" not in result.stderr:
             fail(f"no clear reason given; stderr: {result.stderr!r}")
         if os.path.exists(marker):
@@ -106,8 +109,9 @@ def check_refuses_without_root():
 
 if __name__ == "__main__":
     if os.geteuid() != 0:
-        print("FAIL: the harness checks need root (run them with sudo)", file=sys.stderr)
-        sys.exit(1)
+        print("SKIP: the harness checks need root to create namespaces (run them with sudo)",
+              file=sys.stderr)
+        sys.exit(SKIPPED)
     sys.exit(run_checks({
         "status": check_status_and_teardown,
         "terminated": check_terminated,

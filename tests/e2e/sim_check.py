@@ -7,6 +7,7 @@ import os
 import socket
 import subprocess
 import sys
+import time
 
 from e2e_support import (DISCOVERY_PORT, DISCOVERY_REQUEST, fail, request_lines, require_env,
                          run_checks, wait_until)
@@ -105,6 +106,57 @@ def check_payload(fixture):
         fail(f"payloads {payloads!r}, expected the fixture's bytes twice")
 
 
+def answers_within(sock, seconds):
+    """Every answer that arrives within `seconds`, as (host name, payload) pairs."""
+    answers = []
+    deadline = time.monotonic() + seconds
+    try:
+        while (left := deadline - time.monotonic()) > 0:
+            sock.settimeout(left)
+            payload, _ = sock.recvfrom(65536)
+            answers.append((payload.split(b" ")[0].decode(), payload))
+    except socket.timeout:
+        pass
+    finally:
+        sock.settimeout(10)
+    return answers
+
+
+def check_lifecycle():
+    """A board that boots late, one that leaves and one whose answer changes, from the start."""
+    sock = broadcast_socket()
+    sock.sendto(DISCOVERY_REQUEST, BROADCAST)
+    first = dict(answers_within(sock, 1.0))
+    if set(first) != {"leaves", "changes"} or b"ip:10.9.9.1 " not in first["changes"]:
+        fail(f"answers before the boards' 4 s mark {first!r}, expected 'leaves' and the first "
+             "answer of 'changes'")
+
+    later = {}
+
+    def settled():
+        nonlocal later
+        sock.sendto(DISCOVERY_REQUEST, BROADCAST)
+        later = dict(answers_within(sock, 0.3))
+        return set(later) == {"boots", "changes"} and b"ip:10.9.9.2 " in later["changes"]
+
+    wait_until(settled, 15, "'boots' to answer, 'leaves' to go and 'changes' to change",
+               interval=0)
+    if later["changes"] != b"changes 02:00:00:00:0A:03 ip:10.9.9.2 Simulated device":
+        fail(f"changed answer {later['changes']!r}")
+
+
+def check_loss():
+    """--loss drops about its share of answers, each at most once sent."""
+    sock = broadcast_socket()
+    sock.sendto(DISCOVERY_REQUEST, BROADCAST)
+    names = [name for name, _ in answers_within(sock, 2.0)]
+    if len(names) != len(set(names)):
+        fail(f"an answer came twice: {sorted(names)!r}")
+    # 200 answers at 30% loss keep 140 on average, with a standard deviation of 6.5.
+    if not 110 <= len(names) <= 170:
+        fail(f"{len(names)} of 200 answers arrived, expected about 140")
+
+
 def check_no_route():
     """Without the default route a limited broadcast has nowhere to go."""
     routes = subprocess.run(["ip", "-4", "route", "show", "default"], capture_output=True,
@@ -127,4 +179,6 @@ if __name__ == "__main__":
         "sources": check_sources,
         "payload": check_payload,
         "no-route": check_no_route,
+        "lifecycle": check_lifecycle,
+        "loss": check_loss,
     }, sys.argv))

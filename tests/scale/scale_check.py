@@ -15,7 +15,15 @@ import sys
 SANITIZED = os.environ.get("VOSTREL_SANITIZED") == "1"
 
 
+# netns-run's status when namespaces cannot be made here (not root): CTest reports a skip.
+SKIPPED = 77
+
+
 class CheckFailed(Exception):
+    pass
+
+
+class CannotRunHere(Exception):
     pass
 
 
@@ -32,6 +40,8 @@ def run(args, mode, sims, bench_args):
         name, sep, value = line.partition(": ")
         if sep:
             figures[name] = value
+    if done.returncode == SKIPPED:
+        raise CannotRunHere("netns-run cannot create namespaces here (see its reason above)")
     if done.returncode != 0:
         raise CheckFailed(f"the {mode} run failed with status {done.returncode}")
     return figures
@@ -116,6 +126,9 @@ def main():
     args = parser.parse_args()
     try:
         CHECKS[args.check](args)
+    except CannotRunHere as reason:
+        print(f"SKIP scale.{args.check}: {reason}", file=sys.stderr)
+        return SKIPPED
     except (CheckFailed, subprocess.TimeoutExpired) as error:
         print(f"FAIL scale.{args.check}: {error}", file=sys.stderr)
         return 1

@@ -6,6 +6,7 @@ a router and a network behind it) and remove them whatever happens.
 Only generous time bounds are checked, and only to prove that a scan ended early."""
 
 import csv
+import fcntl
 import io
 import json
 import os
@@ -14,6 +15,8 @@ import signal
 import socket
 import subprocess
 import sys
+import tempfile
+import termios
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
@@ -362,43 +365,118 @@ def check_exit_codes(binary):
 
 
 def check_sigint(binary):
-    """Ctrl+C ends a long scan early and still prints what was found."""
-    scan = subprocess.Popen([binary, "--format", "jsonl", "--wait", "60000", "--quiet", "60000",
-                             "--verbose"], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    try:
-        err = ConsoleReader(scan.stderr, "stderr")
-        err.wait_for(r"^Received response: .*lab-3", timeout=20)
-        started = time.monotonic()
-        scan.send_signal(signal.SIGINT)
-        out = scan.stdout.read()
-        status = scan.wait(20)
-    finally:
-        if scan.poll() is None:
-            scan.kill()
-            scan.wait()
-    expect(status == 0, f"exit status {status} after Ctrl+C")
-    expect(time.monotonic() - started < 10, "Ctrl+C did not end the scan early")
-    rows = [json.loads(line) for line in out.decode().splitlines()]
-    expect([r["host"] for r in rows] == ["lab-1", "lab-2", "lab-3"], f"rows {rows!r}")
+    """Ctrl+C or SIGTERM during the scan ends it early and still prints what was found."""
+    for number in (signal.SIGINT, signal.SIGTERM):
+        scan = subprocess.Popen([binary, "--format", "jsonl", "--wait", "60000", "--quiet",
+                                 "60000", "--verbose"], stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE)
+        try:
+            err = ConsoleReader(scan.stderr, "stderr")
+            err.wait_for(r"^Received response: .*lab-3", timeout=20)
+            started = time.monotonic()
+            scan.send_signal(number)
+            out = scan.stdout.read()
+            status = scan.wait(20)
+        finally:
+            if scan.poll() is None:
+                scan.kill()
+                scan.wait()
+        expect(status == 0, f"exit status {status} after {number.name}")
+        expect(time.monotonic() - started < 10, f"{number.name} did not end the scan early")
+        rows = [json.loads(line) for line in out.decode().splitlines()]
+        expect([r["host"] for r in rows] == ["lab-1", "lab-2", "lab-3"], f"rows {rows!r}")
+
+
+F_GETPIPE_SZ = 1032  # fcntl.F_GETPIPE_SZ from Python 3.10 on
+
+
+def queued_bytes(descriptor):
+    return int.from_bytes(fcntl.ioctl(descriptor, termios.FIONREAD, b"\0" * 4), sys.byteorder)
+
+
+def check_signal_while_writing(binary):
+    """Standard output on a FIFO that nobody reads: the results fill it and the write blocks.
+    SIGINT and SIGTERM each still end the program, by that signal, the output cut where it
+    stood."""
+    with tempfile.TemporaryDirectory() as directory:
+        for number in (signal.SIGINT, signal.SIGTERM):
+            fifo = os.path.join(directory, f"results-{number.name}")
+            os.mkfifo(fifo)
+            reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+            writer = os.open(fifo, os.O_WRONLY)
+            scan = None
+            try:
+                scan = subprocess.Popen([binary, "--format", "jsonl", "--quiet", "1000"],
+                                        stdout=writer, stderr=subprocess.DEVNULL)
+                os.close(writer)
+                writer = None
+                capacity = fcntl.fcntl(reader, F_GETPIPE_SZ)
+                # Nothing reaches standard output before the scan ends: a full FIFO and a
+                # running program mean it is blocked writing its results.
+                wait_until(lambda: queued_bytes(reader) >= capacity - 4096, 60,
+                           "the results to fill the FIFO")
+                expect(scan.poll() is None,
+                       f"ended with {scan.returncode} before the FIFO filled: too few answers")
+                started = time.monotonic()
+                scan.send_signal(number)
+                try:
+                    status = scan.wait(20)
+                except subprocess.TimeoutExpired:
+                    fail(f"{number.name} did not end a scan blocked in writing its results")
+                sys.stdout.write(f"{number.name}: ended {time.monotonic() - started:.3f} s after "
+                                 f"the signal, status {status}\n")
+                expect(status == -number, f"{number.name}: exit status {status}, expected to be "
+                       f"ended by the signal")
+                out = b""
+                while True:
+                    try:
+                        chunk = os.read(reader, 65536)
+                    except BlockingIOError:
+                        break
+                    if not chunk:
+                        break
+                    out += chunk
+                lines = out.split(b"\n")
+                for line in lines[:-1]:
+                    json.loads(line)
+                expect(len(lines) > 100, f"only {len(lines)} lines were written")
+            finally:
+                if scan is not None and scan.poll() is None:
+                    scan.kill()
+                    scan.wait()
+                if writer is not None:
+                    os.close(writer)
+                os.close(reader)
+
+
+def console_escaped(text):
+    """Network text (one character per byte) as the console writes it: a plain reference."""
+    named = {"\t": "\\t", "\n": "\\n", "\r": "\\r", "\\": "\\\\"}
+    return "".join(named.get(c) or (f"\\x{ord(c):02x}" if ord(c) < 0x20 or 0x7F <= ord(c) <= 0x9F
+                                    else c) for c in text)
 
 
 def check_hostile(binary, fixture):
-    """Device text with control bytes and bytes past 0x7F: the table escapes it, JSON and CSV
-    carry it whole (one character per byte) and parse back to the same values."""
+    """Device text with control bytes and bytes past 0x7F: the table and CSV escape it (no raw
+    control character reaches a terminal), JSON carries it whole (one character per byte)."""
     with open(fixture, "rb") as source:
         host = source.read().split(b" ")[0].decode("latin-1")
     lines = Scan(binary, ["--quiet", "500"]).expect_status(0).table_lines()
     expect(len(lines) == 2 and "evil\\x1b[2J" in lines[1], f"table {lines!r}")
     rows = Scan(binary, ["--format", "jsonl", "--quiet", "500"]).expect_status(0).json_rows()
     expect(len(rows) == 1 and rows[0]["host"] == host, f"JSON host {rows!r}, expected {host!r}")
-    cells = Scan(binary, ["--format", "csv", "--quiet", "500"]).expect_status(0).csv_rows()
+    scan = Scan(binary, ["--format", "csv", "--quiet", "500"]).expect_status(0)
+    text = scan.out.decode("utf-8").replace("\r\n", "")
+    raw = [c for c in text if ord(c) < 0x20 or 0x7F <= ord(c) <= 0x9F]
+    expect(not raw, f"raw control characters {raw!r} in the CSV {scan.out!r}")
+    cells = scan.csv_rows()
     expect(len(cells) == 1, f"CSV rows {cells!r}")
     for key, column in (("ip", "IP Address"), ("host", "Host Name"), ("mac", "MAC Address"),
                         ("info", "Other Info")):
-        value = cells[0][column]
-        if value.startswith("'") and value[1:2] in ("=", "+", "-", "@", "\t", "\r"):
-            value = value[1:]
-        expect(value == rows[0][key], f"{column}: CSV {value!r}, JSON {rows[0][key]!r}")
+        value = rows[0][key]
+        guard = "'" if value[:1] in ("=", "+", "-", "@", "\t", "\r") else ""
+        expect(cells[0][column] == guard + console_escaped(value),
+               f"{column}: CSV {cells[0][column]!r}, JSON {value!r}")
 
 
 if __name__ == "__main__":
@@ -414,5 +492,6 @@ if __name__ == "__main__":
         "receive-buffer": check_receive_buffer,
         "exit-codes": check_exit_codes,
         "sigint": check_sigint,
+        "signal-while-writing": check_signal_while_writing,
         "hostile": check_hostile,
     }, sys.argv))

@@ -35,13 +35,6 @@ public:
   bool openAnswer = true;
   QStringList asked;
   QStringList opened;
-
-private:
-  static void answerLater(QObject &context, Done done, OpenerAnswer answer) {
-    QMetaObject::invokeMethod(
-        &context, [done = std::move(done), answer = std::move(answer)] { done(answer); },
-        Qt::QueuedConnection);
-  }
 };
 
 } // namespace vostrel::test

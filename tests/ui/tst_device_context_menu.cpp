@@ -8,8 +8,11 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QWindow>
+
+#include <sys/stat.h>
 
 using vostrel::ExportFormat;
 using vostrel::test::announcement;
@@ -199,9 +202,9 @@ private Q_SLOTS:
         << "Copy Page URL" << false << QString() << "http://192.168.1.2";
     QTest::newRow("Copy Page URL, ticked: what a click opens")
         << "Copy Page URL" << true << QString() << "http://192.168.1.2/mpfsupload";
-    QTest::newRow("Copy Row: four values, tab-separated, Latin-1 text intact")
+    QTest::newRow("Copy Row: four values, tab-separated, Latin-1 text intact, formulas guarded")
         << "Copy Row" << false << QString()
-        << QStringLiteral("192.168.1.2\tcaf\u00E9\t02:1A:2B:00:00:01\t=cmd|x");
+        << QStringLiteral("192.168.1.2\tcaf\u00E9\t02:1A:2B:00:00:01\t'=cmd|x");
     QTest::newRow("Copy All Rows: CSV with its header row, formulas guarded")
         << "Copy All Rows" << false << QString() << QString::fromUtf8(kCsv);
   }
@@ -234,6 +237,57 @@ private Q_SLOTS:
     QCOMPARE(p.page->state().uploadWebpages(), ticked);
   }
 
+  void shouldCopyNoControlCharacterFromADevice_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("copied");
+
+    const QString row = QStringLiteral(
+        "10.0.0.9\\x1b[2J\tevil\\x1b]0;owned\\x07\t\\x9b6n02:00\t'=x\\x7f [Br: 192.168.1.2]");
+    QTest::newRow("Copy IP Address") << "Copy IP Address"
+                                     << "10.0.0.9\\x1b[2J";
+    QTest::newRow("Copy MAC Address") << "Copy MAC Address"
+                                      << "\\x9b6n02:00";
+    QTest::newRow("Copy Row") << "Copy Row" << row;
+    QTest::newRow("Ctrl+C") << "Ctrl+C" << row;
+    QTest::newRow("Copy All Rows")
+        << "Copy All Rows"
+        << QStringLiteral("\"IP Address\",\"Host Name\",\"MAC Address\",\"Other Info\"\r\n"
+                          "\"10.0.0.9\\x1b[2J\",\"evil\\x1b]0;owned\\x07\",\"\\x9b6n02:00\","
+                          "\"'=x\\x7f [Br: 192.168.1.2]\"\r\n");
+  }
+
+  // A device's terminal escapes, bell, C1 controls and DEL reach the clipboard as escapes; only
+  // the text's own separators and line ends stay controls.
+  void shouldCopyNoControlCharacterFromADevice() {
+    QFETCH(QString, item);
+    QFETCH(QString, copied);
+
+    Page p;
+    QVERIFY(p.ready());
+    p.deliver(announcement("evil\x1b]0;owned\x07",
+                           "\x9b"
+                           "6n02:00",
+                           "ip:10.0.0.9\x1b[2J =x\x7f"),
+              QStringLiteral("192.168.1.2"));
+    QTRY_VERIFY(p.table->visualRect(p.model().index(0, 1)).isValid());
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+
+    if (item == QStringLiteral("Ctrl+C")) {
+      QVERIFY(p.tabToTable());
+      Page::press(Qt::Key_C, Qt::ControlModifier);
+    } else {
+      choose(rightClickRow(p, 0), item);
+    }
+
+    const QString text = QGuiApplication::clipboard()->text();
+    QCOMPARE(text, copied);
+    for (const QChar c : text) {
+      const bool control = c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F);
+      QVERIFY2(!control || c == u'\t' || c == u'\r' || c == u'\n',
+               qPrintable(QStringLiteral("U+%1 in the copied text").arg(c.unicode(), 4, 16)));
+    }
+  }
+
   void shouldReportACopiedUrlThatIsNotAUri() {
     Page p;
     QVERIFY(p.ready());
@@ -255,15 +309,32 @@ private Q_SLOTS:
     QTest::addColumn<QString>("saved");
     QTest::addColumn<QByteArray>("bytes");
 
-    QTest::newRow("CSV") << "CSV (*.csv)"
-                         << "list.csv"
-                         << "list.csv" << kCsv;
-    QTest::newRow("CSV, its suffix added") << "CSV (*.csv)"
-                                           << "list"
+    const QString csv = QStringLiteral("CSV (*.csv)");
+    const QString jsonLines = QStringLiteral("JSON Lines (*.jsonl)");
+    // The typed suffix names the format, whichever type is chosen; a name without one gets the
+    // chosen type's suffix.
+    QTest::newRow("CSV type, .csv") << csv << "list.csv"
+                                    << "list.csv" << kCsv;
+    QTest::newRow("CSV type, .jsonl") << csv << "list.jsonl"
+                                      << "list.jsonl" << kJsonLines;
+    QTest::newRow("CSV type, .json") << csv << "list.json"
+                                     << "list.json" << kJsonLines;
+    QTest::newRow("CSV type, upper case .JSONL") << csv << "LIST.JSONL"
+                                                 << "LIST.JSONL" << kJsonLines;
+    QTest::newRow("CSV type, no suffix") << csv << "list"
+                                         << "list.csv" << kCsv;
+    QTest::newRow("CSV type, another suffix") << csv << "list.txt"
+                                              << "list.txt" << kCsv;
+    QTest::newRow("JSON Lines type, .csv") << jsonLines << "list.csv"
                                            << "list.csv" << kCsv;
-    QTest::newRow("JSON Lines, its suffix added") << "JSON Lines (*.jsonl)"
-                                                  << "list"
-                                                  << "list.jsonl" << kJsonLines;
+    QTest::newRow("JSON Lines type, .jsonl") << jsonLines << "list.jsonl"
+                                             << "list.jsonl" << kJsonLines;
+    QTest::newRow("JSON Lines type, .json") << jsonLines << "list.json"
+                                            << "list.json" << kJsonLines;
+    QTest::newRow("JSON Lines type, no suffix") << jsonLines << "list"
+                                                << "list.jsonl" << kJsonLines;
+    QTest::newRow("JSON Lines type, another suffix") << jsonLines << "list.txt"
+                                                     << "list.txt" << kJsonLines;
   }
 
   void shouldSaveTheListInTheChosenFormat() {
@@ -297,6 +368,57 @@ private Q_SLOTS:
     QCOMPARE(entries(directory.path()), QStringList{saved});
   }
 
+  void shouldOpenTheDialogWhereTheLastListWentInThisRun() {
+    QTemporaryDir home;
+    QTemporaryDir working;
+    QTemporaryDir chosen;
+    QVERIFY(home.isValid() && working.isValid() && chosen.isValid());
+    const QByteArray oldHome = qgetenv("HOME");
+    const QString oldWorking = QDir::currentPath();
+    qputenv("HOME", QFile::encodeName(home.path()));
+    QVERIFY(QDir::setCurrent(working.path()));
+    const auto restore = qScopeGuard([&] {
+      qputenv("HOME", oldHome);
+      QDir::setCurrent(oldWorking);
+    });
+
+    const auto openDialog = [](const Page &p) {
+      choose(rightClickRow(p, 0), QStringLiteral("Save List\u2026"));
+      auto *dialog = p.page->findChild<QFileDialog *>(QStringLiteral("saveListDialog"));
+      return dialog;
+    };
+    {
+      Page p;
+      QVERIFY(p.ready());
+      listTwoDevices(p);
+      QTRY_VERIFY(p.table->visualRect(p.model().index(1, 1)).isValid());
+
+      QFileDialog *first = openDialog(p);
+      QVERIFY(first != nullptr);
+      QCOMPARE(first->directory().absolutePath(), QDir(home.path()).absolutePath());
+      first->setDirectory(chosen.path());
+      first->selectFile(QStringLiteral("devices.csv"));
+      static_cast<QDialog *>(first)->accept();
+      QVERIFY(QFileInfo::exists(chosen.filePath(QStringLiteral("devices.csv"))));
+      QTRY_VERIFY(p.page->findChild<QFileDialog *>(QStringLiteral("saveListDialog")) == nullptr);
+
+      QFileDialog *second = openDialog(p);
+      QVERIFY(second != nullptr);
+      QCOMPARE(second->directory().absolutePath(), QDir(chosen.path()).absolutePath());
+      second->reject();
+    }
+    // A new page, as in the next run, starts from the home folder again.
+    Page next;
+    QVERIFY(next.ready());
+    listTwoDevices(next);
+    QTRY_VERIFY(next.table->visualRect(next.model().index(1, 1)).isValid());
+    QFileDialog *fresh = openDialog(next);
+    QVERIFY(fresh != nullptr);
+    QCOMPARE(fresh->directory().absolutePath(), QDir(home.path()).absolutePath());
+    fresh->reject();
+    QCOMPARE(entries(working.path()), QStringList{});
+  }
+
   void shouldReplaceAnExistingFileWhole() {
     QTemporaryDir directory;
     QVERIFY(directory.isValid());
@@ -319,37 +441,86 @@ private Q_SLOTS:
 
   void shouldShowAFailedSaveAndLeaveNothingBehind_data() {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("folderInItsPlace");
+    QTest::addColumn<QString>("inItsPlace");
+    QTest::addColumn<QString>("message");
 
+    const QString notRegular = QStringLiteral("Could not save list.csv: it is not a regular file");
     QTest::newRow("into a folder that does not exist")
-        << QStringLiteral("missing/list.csv") << false;
-    QTest::newRow("over a folder of the same name") << QStringLiteral("list.csv") << true;
+        << QStringLiteral("missing/list.csv") << QString()
+        << QStringLiteral("Could not save list.csv: No such file or directory");
+    QTest::newRow("over a folder") << QStringLiteral("list.csv") << "folder" << notRegular;
+    QTest::newRow("over a FIFO, which no one may be left waiting on")
+        << QStringLiteral("list.csv") << "fifo" << notRegular;
+    QTest::newRow("over a link to a FIFO")
+        << QStringLiteral("list.csv") << "link to fifo" << notRegular;
+    QTest::newRow("over a link to a device node")
+        << QStringLiteral("list.csv") << "link to /dev/null" << notRegular;
   }
 
   void shouldShowAFailedSaveAndLeaveNothingBehind() {
     QFETCH(QString, name);
-    QFETCH(bool, folderInItsPlace);
+    QFETCH(QString, inItsPlace);
+    QFETCH(QString, message);
 
     QTemporaryDir directory;
     QVERIFY(directory.isValid());
-    if (folderInItsPlace) {
+    const QString path = directory.filePath(name);
+    const QString fifo = directory.filePath(QStringLiteral("pipe"));
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    if (inItsPlace == QStringLiteral("folder")) {
       QVERIFY(QDir(directory.path()).mkdir(name));
+    } else if (inItsPlace == QStringLiteral("fifo")) {
+      QVERIFY(QFile::rename(fifo, path));
+    } else if (inItsPlace == QStringLiteral("link to fifo")) {
+      QVERIFY(QFile::link(fifo, path));
+    } else if (inItsPlace == QStringLiteral("link to /dev/null")) {
+      QVERIFY(QFile::link(QStringLiteral("/dev/null"), path));
     }
-    const QStringList before = entries(directory.path());
+    const QFileInfo before(path);
+    const QStringList entriesBefore = entries(directory.path());
     Page p;
     QVERIFY(p.ready());
     listTwoDevices(p);
 
-    QVERIFY(!p.page->saveListTo(directory.filePath(name), ExportFormat::Csv));
+    QVERIFY(!p.page->saveListTo(path, ExportFormat::Csv));
 
-    auto *message = p.page->findChild<QMessageBox *>(QStringLiteral("saveFailedMessage"));
-    QVERIFY(message != nullptr);
-    QTRY_VERIFY(message->isVisible());
-    QVERIFY(message->text().contains(directory.filePath(name)));
-    QVERIFY(!message->informativeText().isEmpty());
-    QCOMPARE(entries(directory.path()), before);
-    QCOMPARE(QFileInfo(directory.filePath(name)).isDir(), folderInItsPlace);
-    message->accept();
+    auto *box = p.page->findChild<QMessageBox *>(QStringLiteral("saveFailedMessage"));
+    QVERIFY(box != nullptr);
+    QTRY_VERIFY(box->isVisible());
+    QCOMPARE(box->text(), message);
+    // Nothing made, nothing replaced: the same entries, each of the same kind.
+    QCOMPARE(entries(directory.path()), entriesBefore);
+    const QFileInfo after(path);
+    QCOMPARE(after.exists(), before.exists());
+    QCOMPARE(after.isSymLink(), before.isSymLink());
+    QCOMPARE(after.isDir(), before.isDir());
+    QCOMPARE(after.isFile(), false);
+    QVERIFY(QFileInfo(QStringLiteral("/dev/null")).exists());
+    box->accept();
+  }
+
+  void shouldFollowALinkToARegularFileAndKeepIt() {
+    QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    const QString real = directory.filePath(QStringLiteral("real.csv"));
+    const QString link = directory.filePath(QStringLiteral("list.csv"));
+    QFile old(real);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    QVERIFY(old.write("old") == 3);
+    old.close();
+    QVERIFY(QFile::link(real, link));
+    Page p;
+    QVERIFY(p.ready());
+    listTwoDevices(p);
+
+    QVERIFY(p.page->saveListTo(link, ExportFormat::Csv));
+
+    QVERIFY(QFileInfo(link).isSymLink());
+    QFile file(real);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), kCsv);
+    QCOMPARE(entries(directory.path()),
+             (QStringList{QStringLiteral("list.csv"), QStringLiteral("real.csv")}));
   }
 };
 

@@ -1,10 +1,13 @@
 #include "page_fixture.hpp"
 
+#include "ui/discoverer_style.hpp"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <vector>
 
 using vostrel::test::announcement;
@@ -13,6 +16,22 @@ using vostrel::test::Page;
 namespace {
 
 constexpr int kRows = 30;
+
+const QStringList kTitles{QStringLiteral("IP Address"), QStringLiteral("Host Name"),
+                          QStringLiteral("MAC Address"), QStringLiteral("Other Info")};
+
+// The x of the rightmost dark pixel of the header between `left` and `right`, above the divider
+// at its foot, or -1: where the drawn title ends.
+int inkEnd(const QImage &header, int left, int right) {
+  for (int x = std::min(right, header.width() - 1); x >= left; --x) {
+    for (int y = 0; y < header.height() - 2; ++y) {
+      if (qGray(header.pixel(x, y)) < 128) {
+        return x;
+      }
+    }
+  }
+  return -1;
+}
 
 } // namespace
 
@@ -217,6 +236,65 @@ private Q_SLOTS:
 
     QTRY_VERIFY(!p.page->isVisible());
     QVERIFY(p.opener.asked.isEmpty());
+  }
+
+  void shouldShowWholeColumnTitlesBeforeTheFirstRow_data() {
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<int>("extraPoints");
+    QTest::newRow("standard window") << QSize(1280, 720) << 0;
+    QTest::newRow("large window") << QSize(1500, 950) << 0;
+    QTest::newRow("larger font after start") << QSize(1280, 720) << 6;
+  }
+
+  void shouldShowWholeColumnTitlesBeforeTheFirstRow() {
+    QFETCH(QSize, window);
+    QFETCH(int, extraPoints);
+
+    Page p;
+    p.page->resize(window);
+    QVERIFY(p.ready());
+    if (extraPoints != 0) {
+      QFont larger = p.table->font();
+      larger.setPointSize(larger.pointSize() + extraPoints);
+      p.table->setFont(larger);
+    }
+    // After a discovery, too: emptying the list starts again from the titles.
+    for (const bool afterRefresh : {false, true}) {
+      if (afterRefresh) {
+        p.listDevices(1);
+        QTest::mouseClick(p.refresh, Qt::LeftButton);
+        QTRY_COMPARE(p.model().rowCount(), 0);
+      }
+      QHeaderView *titles = p.table->horizontalHeader();
+      QFont bold = titles->font();
+      bold.setWeight(QFont::DemiBold);
+      const QFontMetrics metrics(bold);
+      QCoreApplication::processEvents();
+      const QImage drawn = titles->grab().toImage();
+      int total = 0;
+      for (int column = 0; column < kTitles.size(); ++column) {
+        const int left = titles->sectionViewportPosition(column);
+        const int width = titles->sectionSize(column);
+        const int whole = metrics.horizontalAdvance(kTitles.at(column)) +
+                          2 * vostrel::DiscovererStyle::kCellPadding;
+        QVERIFY2(width >= whole, qPrintable(QStringLiteral("%1: %2 wide, its title needs %3")
+                                                .arg(kTitles.at(column))
+                                                .arg(width)
+                                                .arg(whole)));
+        // The title is drawn whole: its last stroke stays clear of the section's right edge.
+        const int end = inkEnd(drawn, left, left + width - 1);
+        QVERIFY2(end > left && end < left + width - vostrel::DiscovererStyle::kCellPadding / 2,
+                 qPrintable(QStringLiteral("%1 drawn up to x=%2 in [%3, %4)")
+                                .arg(kTitles.at(column))
+                                .arg(end)
+                                .arg(left)
+                                .arg(left + width)));
+        total += width;
+      }
+      // Otherwise the table is only as wide as its content.
+      QVERIFY(total < p.table->viewport()->width());
+      QCOMPARE(titles->sectionViewportPosition(0), 0);
+    }
   }
 
   void shouldChangeNothingOnAClickOnAColumnTitle() {

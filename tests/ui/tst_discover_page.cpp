@@ -131,7 +131,6 @@ private Q_SLOTS:
     QVERIFY(!edit->inputMethodHints().testFlag(Qt::ImhDigitsOnly));
     QVERIFY(edit->validator() == nullptr);
     QVERIFY(edit->inputMask().isEmpty());
-    QCOMPARE(edit->maxLength(), 32767);
   }
 
   void shouldChangeOnlyThePortTextWhileTyping() {

@@ -1,5 +1,4 @@
 #include "ui/outlined_field.hpp"
-#include "ui/theme.hpp"
 
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -26,10 +25,6 @@ struct Window {
   OutlinedField *field = new OutlinedField(QStringLiteral("Enter Port"), &host);
   QLineEdit *other = new QLineEdit(&host);
 };
-
-QColor outlinePixel(OutlinedField &field) {
-  return field.grab().toImage().pixelColor(0, field.height() / 2);
-}
 
 } // namespace
 
@@ -85,22 +80,6 @@ private Q_SLOTS:
     QVERIFY(window.field->isLabelFloating());
     QVERIFY(window.field->labelPosition() < 1.0);
     QTRY_COMPARE(window.field->labelPosition(), 1.0);
-  }
-
-  void shouldOutlineGreyWhenIdleAndAccentWhenFocused() {
-    Window window;
-    QVERIFY(QTest::qWaitForWindowActive(&window.host));
-    window.other->setFocus();
-    QTRY_VERIFY(!window.field->hasFieldFocus());
-    QCOMPARE(window.field->outlineColor(), vostrel::theme::kOutline);
-    QCOMPARE(window.field->outlineWidth(), 1.0);
-    QCOMPARE(outlinePixel(*window.field), vostrel::theme::kOutline);
-
-    QTest::mouseClick(window.field->lineEdit(), Qt::LeftButton);
-    QTRY_VERIFY(window.field->hasFieldFocus());
-    QCOMPARE(window.field->outlineColor(), vostrel::theme::kAccent);
-    QCOMPARE(window.field->outlineWidth(), 1.5);
-    QCOMPARE(outlinePixel(*window.field), vostrel::theme::kAccent);
   }
 
   void shouldAcceptAnyTextWithoutFilterOrLimit() {

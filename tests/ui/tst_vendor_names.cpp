@@ -48,13 +48,14 @@ private Q_SLOTS:
 
     Page p;
     QVERIFY(p.ready());
-    VendorNames &vendors = p.model().vendorNames();
-    vendors.setDirectory(kRegistries);
-    QSignalSpy loaded(&vendors, &VendorNames::loaded);
+    auto *vendors = p.model().findChild<VendorNames *>();
+    QVERIFY(vendors != nullptr);
+    vendors->setDirectory(kRegistries);
+    QSignalSpy loaded(vendors, &VendorNames::loaded);
     QSignalSpy changed(&p.model(), &QAbstractItemModel::dataChanged);
     QCoreApplication::processEvents();
     // Nothing is read before a device is listed.
-    QVERIFY(!vendors.isLoaded());
+    QVERIFY(!vendors->isLoaded());
 
     p.deliver(announcement("dev", mac));
     QVERIFY(loaded.wait());
@@ -76,9 +77,10 @@ private Q_SLOTS:
     QVERIFY(empty.isValid());
     Page p;
     QVERIFY(p.ready());
-    VendorNames &vendors = p.model().vendorNames();
-    vendors.setDirectory(empty.path());
-    QSignalSpy loaded(&vendors, &VendorNames::loaded);
+    auto *vendors = p.model().findChild<VendorNames *>();
+    QVERIFY(vendors != nullptr);
+    vendors->setDirectory(empty.path());
+    QSignalSpy loaded(vendors, &VendorNames::loaded);
     const auto consoleBefore = p.console.lines.size();
 
     p.deliver(announcement("dev", "00:11:22:33:44:55"));

@@ -3,12 +3,23 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using vostrel::OpenerAnswer;
 using vostrel::XdgUrlOpener;
@@ -109,26 +120,85 @@ private:
     return answer;
   }
 
-  // Puts an xdg-mime first on PATH that logs "start", runs `pause` and logs "end" before it
-  // hands over to the real one, so a test sees how often and for how long the desktop is asked.
-  // xdg-open asks it too, for itself, when it opens the URL: those questions are not logged.
-  bool wrapXdgMime(const QByteArray &pause = "true") const {
+  // Puts an xdg-mime first on PATH that logs "start" and its process id, then waits until the
+  // test writes the desktop's answer into the FIFO `answer`, and logs "end" before it prints it.
+  // xdg-open asks xdg-mime too, for itself, when it opens the URL: those go to the real one.
+  bool fakeXdgMime() const {
     const QString real = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
     const QString bin = path(QStringLiteral("bin"));
     const QByteArray log = "'" + path(QStringLiteral("xdg-mime.log")).toLocal8Bit() + "'";
     const QByteArray body = "#!/bin/sh\n"
                             "if [ \"$(cat /proc/$PPID/comm)\" = xdg-open ]; then exec '" +
-                            real.toLocal8Bit() + "' \"$@\"; fi\necho start >> " + log + "\n" +
-                            pause + "\necho end >> " + log + "\nexec '" + real.toLocal8Bit() +
-                            "' \"$@\"\n";
+                            real.toLocal8Bit() + "' \"$@\"; fi\necho \"start $$\" >> " + log +
+                            "\nanswer=$(cat '" + fifo().toLocal8Bit() + "')\necho end >> " + log +
+                            "\nprintf '%s\\n' \"$answer\"\n";
     const QString script = bin + QStringLiteral("/xdg-mime");
     if (real.isEmpty() || !QDir().mkpath(bin) || !writeFile(script, body) ||
-        !QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+        !QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) ||
+        ::mkfifo(QFile::encodeName(fifo()).constData(), 0600) != 0) {
       return false;
     }
     qputenv("PATH", (bin + u':').toLocal8Bit() + qgetenv("PATH"));
     return true;
   }
+
+  QString fifo() const { return path(QStringLiteral("answer")); }
+
+  // Gives the fake xdg-mime its answer once it waits for one, within `patience`; false when none
+  // waited. Plain calls only, so that a thread of the test may answer too.
+  bool answerProbe(const QByteArray &answer,
+                   std::chrono::milliseconds patience = std::chrono::seconds(20)) const {
+    const QByteArray name = QFile::encodeName(fifo());
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    int fd = -1;
+    // Opening a FIFO without a reader fails at once, so this waits for the reader.
+    while ((fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK)) < 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        return false;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const bool written = ::write(fd, answer.constData(), static_cast<std::size_t>(answer.size())) ==
+                         static_cast<ssize_t>(answer.size());
+    ::close(fd);
+    return written;
+  }
+
+  // The process id the fake xdg-mime logged, once it has started.
+  pid_t probePid() const {
+    const QStringList lines = log(QStringLiteral("xdg-mime.log"));
+    return lines.isEmpty() ? 0 : lines.constFirst().section(u' ', 1).toInt();
+  }
+
+  // Should a probe's end wait for the desktop after all, the desktop answers once this deadline
+  // has passed: the log then shows that answer, instead of the test hanging.
+  class Watchdog {
+  public:
+    explicit Watchdog(const TestXdgUrlOpener &test)
+        : thread_([this, &test] {
+            std::unique_lock lock(mutex_);
+            if (!ended_.wait_for(lock, std::chrono::seconds(10), [this] { return done_; })) {
+              lock.unlock();
+              static_cast<void>(test.answerProbe("recorder.desktop\n", std::chrono::seconds(1)));
+            }
+          }) {}
+    ~Watchdog() {
+      {
+        const std::lock_guard lock(mutex_);
+        done_ = true;
+      }
+      ended_.notify_one();
+      thread_.join();
+    }
+    Watchdog(const Watchdog &) = delete;
+    Watchdog &operator=(const Watchdog &) = delete;
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;
+    std::thread thread_;
+  };
 
   std::unique_ptr<QTemporaryDir> dir_;
   const QByteArray path_ = qgetenv("PATH");
@@ -153,7 +223,16 @@ private Q_SLOTS:
     qputenv("DISPLAY", ":vostrel-test");
   }
 
-  void cleanup() { dir_.reset(); }
+  void cleanup() {
+    // A probe killed while it waited leaves its reader of the FIFO behind; let it end.
+    if (QFileInfo(fifo()).exists()) {
+      if (const int fd = ::open(QFile::encodeName(fifo()).constData(), O_WRONLY | O_NONBLOCK);
+          fd >= 0) {
+        ::close(fd);
+      }
+    }
+    dir_.reset();
+  }
 
   void shouldOpenThroughTheDesktopsHttpHandler() {
     QVERIFY(installHandler());
@@ -258,38 +337,104 @@ private Q_SLOTS:
 
   void shouldAskTheDesktopOncePerClick() {
     QVERIFY(installHandler());
-    QVERIFY(wrapXdgMime());
+    QVERIFY(fakeXdgMime());
     XdgUrlOpener opener;
+    QObject context;
+    std::optional<OpenerAnswer> able;
+    opener.canOpen(kDevicePage, context, [&](OpenerAnswer given) { able = given; });
 
-    const std::optional<OpenerAnswer> opened = open(opener, kDevicePage);
-    QVERIFY(opened.has_value());
+    // The event loop runs while the desktop thinks; the answer waits for the desktop's.
+    QTRY_VERIFY(probePid() != 0);
+    QCoreApplication::processEvents();
+    QVERIFY(!able.has_value());
+    QVERIFY(answerProbe("recorder.desktop\n"));
+    QTRY_VERIFY(able.has_value());
+    QVERIFY(able->value);
+    QVERIFY(able->launch.has_value());
+
+    std::optional<OpenerAnswer> opened;
+    opener.open(*able->launch, context, [&](OpenerAnswer given) { opened = given; });
+    QTRY_VERIFY(opened.has_value());
     QVERIFY(opened->value);
-
     QTRY_COMPARE(log(QStringLiteral("handler.log")),
                  QStringList{QStringLiteral("1|http://192.168.1.20/mpfsupload")});
-    QCOMPARE(log(QStringLiteral("xdg-mime.log")),
-             (QStringList{QStringLiteral("start"), QStringLiteral("end")}));
+    QCOMPARE(log(QStringLiteral("xdg-mime.log")).size(), 2);
   }
 
-  void shouldNeitherWaitForASlowDesktopNorAnswerAClosedContext() {
+  void shouldAnswerNoWhenTheDesktopNamesNothing() {
+    QVERIFY(fakeXdgMime());
+    XdgUrlOpener opener;
+    QObject context;
+    std::optional<OpenerAnswer> able;
+    opener.canOpen(kDevicePage, context, [&](OpenerAnswer given) { able = given; });
+
+    QVERIFY(answerProbe(""));
+    QTRY_VERIFY(able.has_value());
+    QVERIFY(!able->value);
+    QVERIFY(!able->error);
+  }
+
+  // Whoever goes first while the desktop is being asked, the page or the opener (as when the
+  // program quits), the question ends at once and nobody is answered.
+  void shouldEndTheProbeWithoutAnsweringWhenItsAskerGoes_data() {
+    QTest::addColumn<bool>("openerGoes");
+    QTest::newRow("page destroyed") << false;
+    QTest::newRow("opener destroyed") << true;
+  }
+
+  void shouldEndTheProbeWithoutAnsweringWhenItsAskerGoes() {
+    QFETCH(bool, openerGoes);
     QVERIFY(installHandler());
-    QVERIFY(wrapXdgMime("sleep 2"));
+    QVERIFY(fakeXdgMime());
     bool answered = false;
     // Held by the answer's handler: its last copy goes once the answer is delivered or dropped.
     const auto handler = std::make_shared<int>(0);
-    {
-      XdgUrlOpener opener;
-      QObject context;
-      opener.canOpen(kDevicePage, context,
-                     [&answered, handler](const OpenerAnswer &) { answered = true; });
-      QTRY_COMPARE(log(QStringLiteral("xdg-mime.log")), QStringList{QStringLiteral("start")});
-    }
-    // The opener and the page are gone while the desktop is still being asked.
-    QCOMPARE(log(QStringLiteral("xdg-mime.log")), QStringList{QStringLiteral("start")});
+    auto opener = std::make_unique<XdgUrlOpener>();
+    auto context = std::make_unique<QObject>();
+    opener->canOpen(kDevicePage, *context,
+                    [&answered, handler](const OpenerAnswer &) { answered = true; });
+    QTRY_VERIFY(probePid() != 0);
+    const pid_t pid = probePid();
 
-    QTRY_COMPARE_WITH_TIMEOUT(handler.use_count(), 1L, 20'000);
+    const Watchdog watchdog(*this);
+    if (openerGoes) {
+      opener.reset();
+    } else {
+      context.reset();
+    }
+
+    // The desktop's script was killed while it waited, and reaped.
+    QTRY_VERIFY(::kill(pid, 0) != 0 && errno == ESRCH);
+    QCOMPARE(log(QStringLiteral("xdg-mime.log")).size(), 1);
+    QTRY_COMPARE(handler.use_count(), 1L);
     QCoreApplication::processEvents();
     QVERIFY(!answered);
+    QVERIFY(log(QStringLiteral("handler.log")).isEmpty());
+  }
+
+  void shouldReportAHandlerThatCannotBeStarted() {
+    const QString browser = recorder(QStringLiteral("browser"), QStringLiteral("browser.log"));
+    qputenv("BROWSER", browser.toLocal8Bit());
+    qunsetenv("DISPLAY");
+    XdgUrlOpener opener;
+    const std::optional<OpenerAnswer> able = canOpen(opener, kDevicePage);
+    QVERIFY(able.has_value() && able->launch.has_value());
+
+    // Gone between the question and the click's launch.
+    QVERIFY(QFile::remove(browser));
+    QObject context;
+    std::optional<OpenerAnswer> opened;
+    opener.open(*able->launch, context, [&](OpenerAnswer given) { opened = given; });
+    QVERIFY(!opened.has_value());
+    QTRY_VERIFY(opened.has_value());
+    QVERIFY(!opened->value);
+    QVERIFY(opened->error);
+    try {
+      std::rethrow_exception(opened->error);
+    } catch (const std::exception &error) {
+      QCOMPARE(QString::fromUtf8(error.what()),
+               QStringLiteral("Could not launch http://192.168.1.20/mpfsupload"));
+    }
   }
 };
 

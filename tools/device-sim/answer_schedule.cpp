@@ -3,8 +3,9 @@
 namespace vostrel::sim {
 
 AnswerSchedule::AnswerSchedule(std::uint32_t delayMs, std::uint32_t jitterMs, bool burst,
-                               std::uint64_t seed)
-    : m_delayMs(delayMs), m_jitterMs(jitterMs), m_burst(burst), m_random(seed) {}
+                               std::uint64_t seed, std::uint32_t lossPercent)
+    : m_delayMs(delayMs), m_jitterMs(jitterMs), m_burst(burst), m_random(seed),
+      m_lossPercent(lossPercent), m_lossRandom(~seed) {}
 
 std::vector<std::chrono::milliseconds> AnswerSchedule::offsetsFor(std::uint32_t deviceCount) {
   std::vector<std::chrono::milliseconds> offsets(deviceCount, std::chrono::milliseconds{0});
@@ -21,6 +22,18 @@ std::vector<std::chrono::milliseconds> AnswerSchedule::offsetsFor(std::uint32_t 
 
 std::chrono::milliseconds AnswerSchedule::minimumGap() const {
   return m_burst ? std::chrono::milliseconds{0} : std::chrono::milliseconds{1};
+}
+
+bool AnswerSchedule::losesAnswer() {
+  if (m_lossPercent == 0) {
+    return false;
+  }
+  if (m_lossPercent >= 100) {
+    return true;
+  }
+  // The engine's own output, not a distribution, so a seed drops the same answers with every
+  // standard library; the bias of the remainder over 2^64 is far below what a test can see.
+  return m_lossRandom() % 100U < m_lossPercent;
 }
 
 } // namespace vostrel::sim

@@ -1,8 +1,8 @@
-#include "announcements.hpp"
 #include "answer_schedule.hpp"
 #include "request_log.hpp"
 #include "sim_loop.hpp"
 #include "sim_options.hpp"
+#include "simulated_boards.hpp"
 #include "udp_endpoint.hpp"
 
 #include <cerrno>
@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -29,16 +30,6 @@ using namespace vostrel::sim;
     throw std::runtime_error("cannot read payload file " + path);
   }
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-[[nodiscard]] std::vector<std::string> buildPayloads(const SimOptions &options) {
-  std::vector<std::string> payloads;
-  payloads.reserve(options.count);
-  const std::string raw = options.payloadFile ? readWholeFile(*options.payloadFile) : std::string();
-  for (std::uint32_t number = 1; number <= options.count; ++number) {
-    payloads.push_back(options.payloadFile ? raw : buildAnnouncement(options, number));
-  }
-  return payloads;
 }
 
 // SIGTERM and SIGINT arrive as a readable descriptor, so the loop stops between two steps and
@@ -82,8 +73,12 @@ int main(int argc, char **argv) {
       endpoints.emplace_back(source, options.port);
     }
     RequestLog requestLog(options.requestLog);
-    SimLoop loop(buildPayloads(options), std::move(endpoints),
-                 AnswerSchedule(options.delayMs, options.jitterMs, options.burst, options.seed),
+    SimulatedBoards boards(options, options.payloadFile
+                                        ? std::optional(readWholeFile(*options.payloadFile))
+                                        : std::nullopt);
+    SimLoop loop(std::move(boards), std::move(endpoints),
+                 AnswerSchedule(options.delayMs, options.jitterMs, options.burst, options.seed,
+                                options.lossPercent),
                  requestLog);
     std::cout << "vostrel-device-sim: " << options.count
               << " device(s) listening on 0.0.0.0:" << options.port << std::endl;

@@ -36,7 +36,9 @@ void RequestLog::record(std::string_view sender) {
     // A lost log line would make a test count wrong; say so where the harness keeps our output.
     const std::string warning =
         std::string("vostrel-device-sim: request log write failed: ") + std::strerror(errno) + "\n";
-    static_cast<void>(::write(STDERR_FILENO, warning.data(), warning.size()));
+    // Should standard error fail too, nothing is left to tell; a cast to void does not silence
+    // glibc's warn_unused_result in fortified builds, a named unused result does.
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, warning.data(), warning.size());
   }
 }
 

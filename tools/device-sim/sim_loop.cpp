@@ -10,9 +10,9 @@
 
 namespace vostrel::sim {
 
-SimLoop::SimLoop(std::vector<std::string> payloads, std::vector<UdpEndpoint> endpoints,
+SimLoop::SimLoop(SimulatedBoards boards, std::vector<UdpEndpoint> endpoints,
                  AnswerSchedule schedule, RequestLog &requestLog)
-    : m_payloads(std::move(payloads)), m_endpoints(std::move(endpoints)),
+    : m_boards(std::move(boards)), m_start(Clock::now()), m_endpoints(std::move(endpoints)),
       m_schedule(std::move(schedule)), m_requestLog(requestLog) {}
 
 int SimLoop::run(int stopDescriptor) {
@@ -58,8 +58,12 @@ void SimLoop::drain(UdpEndpoint &endpoint) {
 
 void SimLoop::scheduleAnswers(const sockaddr_in &requester) {
   const auto now = Clock::now();
-  const auto offsets = m_schedule.offsetsFor(static_cast<std::uint32_t>(m_payloads.size()));
+  const auto offsets = m_schedule.offsetsFor(static_cast<std::uint32_t>(m_boards.count()));
   for (std::size_t device = 0; device < offsets.size(); ++device) {
+    // A board that has not booted yet, or has left, never heard the request.
+    if (!m_boards.isUp(device, sinceStart(now)) || m_schedule.losesAnswer()) {
+      continue;
+    }
     m_pending.push(PendingAnswer{now + offsets[device], m_nextSequence++, device, requester});
   }
 }
@@ -72,7 +76,12 @@ void SimLoop::sendDueAnswers() {
     if (next.due > now || now < m_nextSendAllowed) {
       return;
     }
-    if (!senderFor(next.device).sendTo(m_payloads[next.device], next.to)) {
+    // A board that left between the request and its answer stays silent.
+    if (!m_boards.isUp(next.device, sinceStart(now))) {
+      m_pending.pop();
+      continue;
+    }
+    if (!senderFor(next.device).sendTo(m_boards.answerAt(next.device, sinceStart(now)), next.to)) {
       std::cerr << "vostrel-device-sim: send to " << describe(next.to)
                 << " failed: " << std::strerror(errno) << '\n';
     }
@@ -90,6 +99,10 @@ int SimLoop::pollTimeoutMs() const {
   const auto wakeAt = std::max(m_pending.top().due, m_nextSendAllowed);
   const auto wait = std::chrono::ceil<std::chrono::milliseconds>(wakeAt - Clock::now());
   return wait.count() > 0 ? static_cast<int>(wait.count()) : 0;
+}
+
+std::chrono::milliseconds SimLoop::sinceStart(Clock::time_point at) const {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(at - m_start);
 }
 
 UdpEndpoint &SimLoop::senderFor(std::size_t device) {

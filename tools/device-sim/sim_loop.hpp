@@ -2,6 +2,7 @@
 
 #include "answer_schedule.hpp"
 #include "request_log.hpp"
+#include "simulated_boards.hpp"
 #include "udp_endpoint.hpp"
 
 #include <chrono>
@@ -15,10 +16,10 @@ namespace vostrel::sim {
 // Receives on every endpoint, answers exact discovery requests and sends the answers when due.
 class SimLoop {
 public:
-  // `payloads`: one datagram per device, in device order. `endpoints[0]` listens on 0.0.0.0;
-  // when more are given, answers leave from endpoints[1..] round-robin.
-  SimLoop(std::vector<std::string> payloads, std::vector<UdpEndpoint> endpoints,
-          AnswerSchedule schedule, RequestLog &requestLog);
+  // `endpoints[0]` listens on 0.0.0.0; when more are given, answers leave from endpoints[1..]
+  // round-robin. The boards' times count from the loop's construction.
+  SimLoop(SimulatedBoards boards, std::vector<UdpEndpoint> endpoints, AnswerSchedule schedule,
+          RequestLog &requestLog);
 
   // Runs until `stopDescriptor` (a signalfd) becomes readable. Returns the exit status.
   [[nodiscard]] int run(int stopDescriptor);
@@ -43,8 +44,10 @@ private:
   void sendDueAnswers();
   [[nodiscard]] int pollTimeoutMs() const;
   [[nodiscard]] UdpEndpoint &senderFor(std::size_t device);
+  [[nodiscard]] std::chrono::milliseconds sinceStart(Clock::time_point at) const;
 
-  std::vector<std::string> m_payloads;
+  SimulatedBoards m_boards;
+  Clock::time_point m_start;
   std::vector<UdpEndpoint> m_endpoints;
   AnswerSchedule m_schedule;
   RequestLog &m_requestLog;

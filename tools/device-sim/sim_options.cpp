@@ -1,22 +1,27 @@
 #include "sim_options.hpp"
 
+#include "core/integer_literal.hpp"
+
 #include <algorithm>
 #include <array>
-#include <charconv>
+#include <limits>
+#include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace vostrel::sim {
 
 namespace {
 
+// Decimal digits only, up to what `Number` holds.
 template <typename Number> [[nodiscard]] bool parseNumber(std::string_view text, Number &out) {
-  Number value{};
-  const auto *end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc{} || ptr != end) {
+  static_assert(std::is_unsigned_v<Number>);
+  const std::optional<std::uint64_t> value =
+      readUnsignedLiteral(text, {}, std::numeric_limits<Number>::max());
+  if (!value) {
     return false;
   }
-  out = value;
+  out = static_cast<Number>(*value);
   return true;
 }
 
@@ -60,10 +65,27 @@ private:
 };
 
 [[nodiscard]] bool isValueOption(std::string_view name) {
-  static constexpr std::array<std::string_view, 13> kNames = {
-      "--port", "--count",    "--host-pattern", "--mac-base", "--info",
-      "--ip",   "--web-port", "--payload-file", "--delay-ms", "--jitter-ms",
-      "--seed", "--source",   "--request-log"};
+  static constexpr std::array<std::string_view, 22> kNames = {"--port",
+                                                              "--count",
+                                                              "--host-pattern",
+                                                              "--mac-base",
+                                                              "--info",
+                                                              "--ip",
+                                                              "--web-port",
+                                                              "--payload-file",
+                                                              "--delay-ms",
+                                                              "--jitter-ms",
+                                                              "--seed",
+                                                              "--source",
+                                                              "--request-log",
+                                                              "--loss",
+                                                              "--start-after-ms",
+                                                              "--stop-after-ms",
+                                                              "--change-after-ms",
+                                                              "--stagger-ms",
+                                                              "--new-host-pattern",
+                                                              "--new-ip",
+                                                              "--new-info"};
   return std::find(kNames.begin(), kNames.end(), name) != kNames.end();
 }
 
@@ -72,6 +94,24 @@ private:
   result.status = ParseStatus::Error;
   result.error = std::move(message);
   return result;
+}
+
+// Options that only make sense together, checked once every option is read.
+[[nodiscard]] std::optional<std::string> conflictIn(const SimOptions &options) {
+  const bool changes = options.newHostPattern || options.newIp || options.newInfo;
+  if (options.changeAfterMs && !changes) {
+    return "--change-after-ms needs --new-host-pattern, --new-ip or --new-info";
+  }
+  if (!options.changeAfterMs && changes) {
+    return "--new-host-pattern, --new-ip and --new-info need --change-after-ms";
+  }
+  if (options.changeAfterMs && options.payloadFile) {
+    return "--change-after-ms cannot change the answer of --payload-file";
+  }
+  if (options.stopAfterMs && *options.stopAfterMs <= options.startAfterMs) {
+    return "--stop-after-ms must be later than --start-after-ms";
+  }
+  return std::nullopt;
 }
 
 } // namespace
@@ -152,7 +192,34 @@ ParsedCommandLine parseCommandLine(std::span<const std::string_view> args) {
       options.sources.push_back(text);
     } else if (name == "--request-log") {
       options.requestLog = text;
+    } else if (name == "--loss") {
+      if (!parseNumber(text, options.lossPercent) || options.lossPercent > 100) {
+        return failure("--loss: not a percentage from 0 to 100: '" + text + "'");
+      }
+    } else if (name == "--start-after-ms") {
+      if (!parseNumber(text, options.startAfterMs)) {
+        return badNumber();
+      }
+    } else if (name == "--stop-after-ms" || name == "--change-after-ms") {
+      std::uint32_t ms = 0;
+      if (!parseNumber(text, ms)) {
+        return badNumber();
+      }
+      (name == "--stop-after-ms" ? options.stopAfterMs : options.changeAfterMs) = ms;
+    } else if (name == "--stagger-ms") {
+      if (!parseNumber(text, options.staggerMs)) {
+        return badNumber();
+      }
+    } else if (name == "--new-host-pattern") {
+      options.newHostPattern = text;
+    } else if (name == "--new-ip") {
+      options.newIp = text;
+    } else if (name == "--new-info") {
+      options.newInfo = text;
     }
+  }
+  if (const auto conflict = conflictIn(options)) {
+    return failure(*conflict);
   }
   return result;
 }
@@ -170,7 +237,8 @@ Runs until SIGTERM or SIGINT.
 
 An announcement is one datagram of space-separated tokens:
   <hostname> <MAC> [ip:<addr>] [Port:<port>] <info...>
-In --host-pattern, --info and --ip every "%d" becomes the device number (1..COUNT).
+In --host-pattern, --info, --ip and their --new-* forms every "%d" becomes the device number
+(1..COUNT).
 
 Options:
   --port N            port to listen on (default 30303)
@@ -184,7 +252,8 @@ Options:
                       once per device
   --delay-ms N        wait N ms after a request before answering (default 0)
   --jitter-ms N       add a random 0..N ms to each device's delay (default 0)
-  --seed N            seed of the jitter generator (default 1), so runs repeat exactly
+  --seed N            seed of the jitter and loss generators (default 1), so runs repeat
+                      exactly
   --source ADDR       send answers from local address ADDR (repeatable; devices take the
                       sources round-robin). Each source is its own socket bound to ADDR and the
                       listening port, so answers leave from ADDR:PORT as a real device's would;
@@ -195,7 +264,18 @@ Options:
   --burst             send all answers back to back with no pause, ignoring --delay-ms and
                       --jitter-ms; without it answers to one request leave at least 1 ms apart,
                       as separately answering devices would
+  --loss PERCENT      lose this share of answers (0 to 100, default 0), drawn at random per
+                      answer from --seed, as a link that drops datagrams would
   -h, --help          show this text
+
+Boards that come, go and change, counted from the simulator's start:
+  --start-after-ms N  boot after N ms: no request before is heard or answered (default 0)
+  --stop-after-ms N   leave after N ms: answers due later are not sent (default never)
+  --change-after-ms N give the changed answer from N ms on (needs one of the three below)
+  --new-host-pattern TEXT, --new-ip TEXT, --new-info TEXT
+                      what the changed answer says instead; the rest stays as before
+  --stagger-ms N      device k boots, leaves and changes (k-1)*N ms later than device 1
+                      (default 0), so boards come one after another
 
 Prints one line per request on standard output and errors on standard error. Exit status 0 after
 SIGTERM/SIGINT, 2 for a bad command line, 1 when a socket or file cannot be set up.

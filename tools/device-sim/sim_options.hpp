@@ -26,6 +26,19 @@ struct SimOptions {
   std::vector<std::string> sources;
   std::optional<std::string> requestLog;
   bool burst = false;
+  // Share of answers that are never sent, decided at random per answer (seeded by `seed`).
+  std::uint32_t lossPercent = 0;
+  // A board's life, counted from the simulator's start: it hears requests from `startAfterMs` on,
+  // until `stopAfterMs`, and gives its changed answer from `changeAfterMs` on. Device k's times
+  // are all `staggerMs` * (k-1) later, so boards can boot or leave one after another.
+  std::uint32_t startAfterMs = 0;
+  std::optional<std::uint32_t> stopAfterMs;
+  std::optional<std::uint32_t> changeAfterMs;
+  std::uint32_t staggerMs = 0;
+  // What the changed answer says instead; what is not given stays as before.
+  std::optional<std::string> newHostPattern;
+  std::optional<std::string> newIp;
+  std::optional<std::string> newInfo;
 };
 
 enum class ParseStatus { Run, Help, Error };

@@ -126,7 +126,11 @@ int runScan(const ScanOptions &options) {
     status = kUsageError;
     break;
   }
-  if (!writeStandardOutput(formatResults(rows, options.format))) {
+  const std::string results = formatResults(rows, options.format);
+  // The scan is over; a reader that never reads must not keep the program alive, so a signal
+  // from here on ends it where the output stands.
+  endOnTerminationSignals();
+  if (!writeStandardOutput(results)) {
     report.problem(QStringLiteral("The results could not be written to standard output."));
     status = kUsageError;
   }

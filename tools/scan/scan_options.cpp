@@ -1,5 +1,7 @@
 #include "scan_options.hpp"
 
+#include "core/integer_literal.hpp"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 
@@ -12,38 +14,17 @@ namespace {
 constexpr std::int64_t kMaxMilliseconds = std::numeric_limits<int>::max();
 constexpr std::int64_t kMaxRate = 1'000'000;
 
-// Decimal digits, or "0x"/"0X" and hex digits; nothing else (no sign, no spaces). Returns nothing
-// for any other text and for values past `max`, so no text can overflow.
+// Decimal digits, or "0x"/"0X" and hex digits where `allowHex`; nothing else (no sign, no
+// spaces). Nothing for any other text and for values past `max`.
 std::optional<std::int64_t> parseWholeNumber(const QString &text, bool allowHex, std::int64_t max) {
-  int base = 10;
-  QStringView digits(text);
-  if (allowHex && (digits.startsWith(u"0x") || digits.startsWith(u"0X"))) {
-    base = 16;
-    digits = digits.mid(2);
-  }
-  if (digits.isEmpty() || digits.size() > 20) {
+  const QStringView view(text);
+  const std::optional<std::uint64_t> value =
+      readUnsignedLiteral(std::u16string_view(view.utf16(), static_cast<std::size_t>(view.size())),
+                          {.hex = allowHex}, static_cast<std::uint64_t>(max));
+  if (!value) {
     return std::nullopt;
   }
-  std::int64_t value = 0;
-  for (const QChar ch : digits) {
-    const char16_t c = ch.unicode();
-    int digit = -1;
-    if (c >= u'0' && c <= u'9') {
-      digit = c - u'0';
-    } else if (base == 16 && c >= u'a' && c <= u'f') {
-      digit = c - u'a' + 10;
-    } else if (base == 16 && c >= u'A' && c <= u'F') {
-      digit = c - u'A' + 10;
-    }
-    if (digit < 0) {
-      return std::nullopt;
-    }
-    value = value * base + digit;
-    if (value > max) {
-      return std::nullopt;
-    }
-  }
-  return value;
+  return static_cast<std::int64_t>(*value);
 }
 
 struct Options {

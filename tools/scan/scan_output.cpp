@@ -1,8 +1,8 @@
 #include "scan_output.hpp"
 
+#include "table_text.hpp"
 #include "target_addresses.hpp"
 
-#include "core/console_text.hpp"
 #include "core/device_list_writer.hpp"
 
 #include <algorithm>
@@ -13,8 +13,6 @@
 namespace vostrel::scan {
 
 namespace {
-
-constexpr std::size_t kTableColumns = 5;
 
 // The address part of an "IP Address" value ("10.0.0.7" of "10.0.0.7:8080"), when it is one.
 std::optional<std::uint32_t> ipKey(const std::string &value) {
@@ -29,51 +27,23 @@ std::string foldedCase(const std::string &text) {
   return folded;
 }
 
-// Characters a terminal shows for escaped console text: every byte but UTF-8 continuations.
-std::size_t displayWidth(const std::string &utf8) {
-  return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0u) != 0x80u;
-  }));
-}
-
 std::string formatTable(const std::vector<ScanRow> &rows) {
   if (rows.empty()) {
     return {};
   }
-  using Line = std::array<std::string, kTableColumns>;
-  std::vector<Line> lines;
+  std::vector<TableCells> lines;
   lines.reserve(rows.size() + 1);
-  lines.push_back({std::string(DeviceRecord::kKeys[0]), std::string(DeviceRecord::kKeys[1]),
-                   std::string(DeviceRecord::kKeys[2]), std::string(DeviceRecord::kKeys[3]),
-                   "Interface"});
+  lines.push_back(tableTitles());
   for (const ScanRow &row : rows) {
-    Line line;
-    for (std::size_t column = 0; column < 4; ++column) {
-      line[column] = escapeLatin1ForConsole(row.record->column(column));
-    }
-    line[4] = escapeLatin1ForConsole(row.origin->interfaceName);
-    lines.push_back(std::move(line));
+    lines.push_back(tableCells(*row.record, row.origin->interfaceName));
   }
-  std::array<std::size_t, kTableColumns> widths{};
-  for (const Line &line : lines) {
-    for (std::size_t column = 0; column < kTableColumns; ++column) {
-      widths[column] =
-          std::max(widths[column], std::min(displayWidth(line[column]), kMaxAlignedWidth));
-    }
+  ColumnWidths widths{};
+  for (const TableCells &line : lines) {
+    widenColumns(widths, line);
   }
   std::string out;
-  for (const Line &line : lines) {
-    std::string text;
-    for (std::size_t column = 0; column < kTableColumns; ++column) {
-      text += line[column];
-      const std::size_t width = displayWidth(line[column]);
-      if (column + 1 < kTableColumns) {
-        text.append((width < widths[column] ? widths[column] - width : 0) + 2, ' ');
-      }
-    }
-    // An empty last cell (interface not known) leaves no trailing blanks.
-    text.erase(text.find_last_not_of(' ') + 1);
-    out += text;
+  for (const TableCells &line : lines) {
+    appendTableCells(out, line, widths);
     out += '\n';
   }
   return out;

@@ -57,7 +57,10 @@ std::string formatIpv4(std::uint32_t address) {
 }
 
 TargetParse parseTarget(std::string_view text) {
-  const std::string quoted = "'" + std::string(text) + "'";
+  // Built by appending: GCC 12 at -O3 warns (-Wrestrict, a false alarm) on "'" + std::string.
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted.append(1, '\'').append(text).append(1, '\'');
   const std::size_t slash = text.find('/');
   const std::optional<std::uint32_t> address = parseIpv4(text.substr(0, slash));
   if (!address) {

@@ -43,7 +43,26 @@ INSTANTIATE_TEST_SUITE_P(
                      {"--mac-base", "02:00"},
                      "--mac-base: expected six hex pairs like 02:00:00:00:00:01, got '02:00'"},
         RejectedCase{"burstTakesNoValue", {"--burst=yes"}, "--burst takes no value"},
-        RejectedCase{"strayArgument", {"extra"}, "unexpected argument 'extra'"}),
+        RejectedCase{"strayArgument", {"extra"}, "unexpected argument 'extra'"},
+        RejectedCase{"lossAboveAHundred",
+                     {"--loss", "101"},
+                     "--loss: not a percentage from 0 to 100: '101'"},
+        RejectedCase{
+            "lossWithPercentSign", {"--loss=30%"}, "--loss: not a percentage from 0 to 100: '30%'"},
+        RejectedCase{"changeWithoutWhatChanges",
+                     {"--change-after-ms", "100"},
+                     "--change-after-ms needs --new-host-pattern, --new-ip or --new-info"},
+        RejectedCase{"newAnswerWithoutWhen",
+                     {"--new-ip", "10.0.0.9"},
+                     "--new-host-pattern, --new-ip and --new-info need --change-after-ms"},
+        RejectedCase{"changeOfARawPayload",
+                     {"--payload-file", "raw.bin", "--change-after-ms=5", "--new-info=x"},
+                     "--change-after-ms cannot change the answer of --payload-file"},
+        RejectedCase{"leavingBeforeBooting",
+                     {"--start-after-ms", "2000", "--stop-after-ms", "2000"},
+                     "--stop-after-ms must be later than --start-after-ms"},
+        RejectedCase{
+            "negativeStagger", {"--stagger-ms", "-10"}, "--stagger-ms: not a valid number: '-10'"}),
     [](const testing::TestParamInfo<RejectedCase> &row) { return row.param.name; });
 
 TEST(SimOptions, readsEveryOptionInBothSpellings) {
@@ -89,6 +108,29 @@ TEST(SimOptions, readsEveryOptionInBothSpellings) {
   EXPECT_EQ(o.sources, (std::vector<std::string>{"10.0.0.2", "10.0.0.3"}));
   EXPECT_EQ(o.requestLog, "r.log");
   EXPECT_TRUE(o.burst);
+}
+
+TEST(SimOptions, readsTheLifeOfTheBoardsAndTheirLoss) {
+  const std::vector<std::string_view> args = {
+      "--loss",       "30",        "--start-after-ms",  "1000",  "--stop-after-ms=9000",
+      "--stagger-ms", "250",       "--change-after-ms", "4000",  "--new-host-pattern",
+      "moved-%d",     "--new-ip=", "--new-info",        "fw 2.0"};
+  const auto parsed = parseCommandLine(args);
+  ASSERT_EQ(parsed.status, ParseStatus::Run) << parsed.error;
+  const SimOptions &o = parsed.options;
+  EXPECT_EQ(o.lossPercent, 30U);
+  EXPECT_EQ(o.startAfterMs, 1000U);
+  EXPECT_EQ(o.stopAfterMs, 9000U);
+  EXPECT_EQ(o.staggerMs, 250U);
+  EXPECT_EQ(o.changeAfterMs, 4000U);
+  EXPECT_EQ(o.newHostPattern, "moved-%d");
+  EXPECT_EQ(o.newIp, "");
+  EXPECT_EQ(o.newInfo, "fw 2.0");
+
+  const SimOptions defaults = parseCommandLine({}).options;
+  EXPECT_EQ(defaults.lossPercent, 0U);
+  EXPECT_FALSE(defaults.stopAfterMs);
+  EXPECT_FALSE(defaults.changeAfterMs);
 }
 
 TEST(SimOptions, helpWinsOverLaterErrors) {

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/ipv4_network.hpp"
+
+#include <span>
+#include <string>
+#include <vector>
+
+namespace vostrel {
+
+// The systems whose command for adding an address the fix can give.
+enum class FixPlatform { Linux, Windows, MacOs };
+
+// The system this program is built for.
+#if defined(_WIN32)
+inline constexpr FixPlatform kBuildPlatform = FixPlatform::Windows;
+#elif defined(__APPLE__)
+inline constexpr FixPlatform kBuildPlatform = FixPlatform::MacOs;
+#else
+inline constexpr FixPlatform kBuildPlatform = FixPlatform::Linux;
+#endif
+
+// A local link as the fix needs it: its name as the system gives it (UTF-8), the system's index
+// of it (0 when not known) and its IPv4 networks.
+struct LinkNetworks {
+  std::string name;
+  int index = 0;
+  std::vector<Ipv4Network> networks;
+};
+
+// What helps a board whose address lies outside every network of the link it answered on.
+struct OffSubnetFix {
+  enum class Kind {
+    // `command` adds an address in the board's network to that link.
+    Command,
+    // The board's network is on another link already: a command would break that link.
+    Conflict,
+    // Nothing to offer: the board is not off its link, its address cannot be a host's, every
+    // address of its network is taken, or the link's name cannot be put in a command safely.
+    None,
+  };
+
+  Kind kind = Kind::None;
+  // The command to paste into a terminal, for "Copy Fix Command"; empty unless Kind::Command.
+  std::string command;
+  // One sentence that follows the off-subnet mark: "To reach it from this computer: <command>"
+  // or "10.99.0.0/24 is already on eth0: unplug one of the two, or give the board another
+  // address."; empty for Kind::None.
+  std::string sentence;
+};
+
+// The fix for the board at `board` that answered on `answeredOn`, given the computer's other
+// links (one named as `answeredOn` is passed over) and the addresses of the listed devices. The
+// address offered lies in the board's /24, host part .254, else .253 and downwards, never the
+// board's own nor a listed device's; for a link-local board (169.254.0.0/16) it is 169.254.254.254
+// and downwards in that /24, with the /16 prefix. Names go into the command quoted for the shell it
+// is pasted into.
+[[nodiscard]] OffSubnetFix offSubnetFix(Ipv4Address board, const LinkNetworks &answeredOn,
+                                        std::span<const LinkNetworks> otherLinks,
+                                        std::span<const Ipv4Address> listedAddresses,
+                                        FixPlatform platform);
+
+} // namespace vostrel

@@ -1,0 +1,241 @@
+#include "watch_output.hpp"
+#include "watch_tracker.hpp"
+
+#include <QTest>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+using namespace vostrel;
+using namespace vostrel::scan;
+using namespace std::chrono;
+
+namespace {
+
+// 2026-12-15 14:03:22.123 UTC
+const WallTime kT0 = sys_days{year{2026} / December / 15} + 14h + 3min + 22s + 123ms;
+
+WatchedRow board(const std::string &mac, const std::string &ip = "10.0.0.7",
+                 const std::string &host = "bench-7") {
+  return {{ip, host, mac, "fw 1.0"}, "eth1", ip, ""};
+}
+
+// "kind:mac" words of events, in order.
+QString summary(const std::vector<WatchEvent> &events) {
+  QStringList words;
+  for (const WatchEvent &event : events) {
+    words << QStringLiteral("%1:%2").arg(QLatin1String(watchEventName(event.kind)),
+                                         QString::fromStdString(event.row.record.macAddress));
+  }
+  return words.join(QLatin1Char(' '));
+}
+
+// Feeds one round's answers and its end; returns every event it made.
+std::vector<WatchEvent> round(WatchTracker &tracker, const std::vector<WatchedRow> &answers,
+                              WallTime at = kT0) {
+  std::vector<WatchEvent> events;
+  for (const WatchedRow &answer : answers) {
+    if (std::optional<WatchEvent> event = tracker.answered(answer, at)) {
+      events.push_back(std::move(*event));
+    }
+  }
+  for (WatchEvent &event : tracker.roundEnded(at)) {
+    events.push_back(std::move(event));
+  }
+  return events;
+}
+
+QString q(const std::string &text) {
+  return QString::fromStdString(text);
+}
+
+std::string utcClock(WallTime at) {
+  return clockTimeText(at, seconds{0});
+}
+
+} // namespace
+
+class WatchTest : public QObject {
+  Q_OBJECT
+
+private Q_SLOTS:
+  void shouldReportAChangeOfWhatTheRowShows_data();
+  void shouldReportAChangeOfWhatTheRowShows();
+  void shouldGoAfterMissedRoundsInARowAndComeBackNew();
+  void shouldReportGoneInOrderOfFirstAnswerWithTheLastRow();
+  void shouldForgetGoneDevicesOverDaysOfChurn();
+  void shouldTrackNoMoreThanItsLimit();
+  void shouldWriteJsonLinesWithEventAndUtcTimeFirst();
+  void shouldWriteCsvWithEventAndTimeColumnsAndTheHeaderOnce();
+  void shouldWriteTableLinesPaddedAsTheTableAndMarked();
+};
+
+void WatchTest::shouldReportAChangeOfWhatTheRowShows_data() {
+  QTest::addColumn<int>("field");
+  QTest::addColumn<QString>("events");
+
+  QTest::newRow("the same answer again is no event") << -1 << QStringLiteral("new:AA");
+  QTest::newRow("another IP address") << 0 << QStringLiteral("new:AA changed:AA");
+  QTest::newRow("another host name") << 1 << QStringLiteral("new:AA changed:AA");
+  QTest::newRow("a MAC that differs in case is another device")
+      << 2 << QStringLiteral("new:AA new:aa");
+  QTest::newRow("other information") << 3 << QStringLiteral("new:AA changed:AA");
+  QTest::newRow("another interface") << 4 << QStringLiteral("new:AA changed:AA");
+  QTest::newRow("another sender") << 5 << QStringLiteral("new:AA changed:AA");
+  QTest::newRow("a mark alone is no event") << 6 << QStringLiteral("new:AA");
+}
+
+void WatchTest::shouldReportAChangeOfWhatTheRowShows() {
+  QFETCH(int, field);
+  QFETCH(QString, events);
+  WatchTracker tracker;
+  WatchedRow changed = board("AA");
+  switch (field) {
+  case 0:
+    changed.record.ipAddress = "10.0.0.8";
+    break;
+  case 1:
+    changed.record.hostName = "bench-8";
+    break;
+  case 2:
+    changed.record.macAddress = "aa";
+    break;
+  case 3:
+    changed.record.otherInfo = "fw 2.0";
+    break;
+  case 4:
+    changed.interfaceName = "eth2";
+    break;
+  case 5:
+    changed.from = "10.0.0.1";
+    break;
+  case 6:
+    changed.warning = "10.0.0.7 is outside eth1's network";
+    break;
+  default:
+    break;
+  }
+  std::vector<WatchEvent> seen = round(tracker, {board("AA")});
+  for (WatchEvent &event : round(tracker, {changed, changed})) {
+    seen.push_back(std::move(event));
+  }
+  QCOMPARE(summary(seen), events);
+}
+
+void WatchTest::shouldGoAfterMissedRoundsInARowAndComeBackNew() {
+  WatchTracker tracker(3);
+  QCOMPARE(summary(round(tracker, {board("AA"), board("BB")})), QStringLiteral("new:AA new:BB"));
+  QCOMPARE(summary(round(tracker, {board("BB")})), QString());
+  QCOMPARE(summary(round(tracker, {board("BB")})), QString());
+  // AA answers again after missing two rounds: its count starts over.
+  QCOMPARE(summary(round(tracker, {board("AA"), board("BB")})), QString());
+  QCOMPARE(summary(round(tracker, {board("BB")})), QString());
+  QCOMPARE(summary(round(tracker, {board("BB")})), QString());
+  QCOMPARE(summary(round(tracker, {board("BB")})), QStringLiteral("gone:AA"));
+  QCOMPARE(tracker.size(), std::size_t{1});
+  QCOMPARE(summary(round(tracker, {board("AA"), board("BB")})), QStringLiteral("new:AA"));
+
+  WatchTracker impatient(1);
+  QCOMPARE(summary(round(impatient, {board("AA")})), QStringLiteral("new:AA"));
+  QCOMPARE(summary(round(impatient, {})), QStringLiteral("gone:AA"));
+}
+
+void WatchTest::shouldReportGoneInOrderOfFirstAnswerWithTheLastRow() {
+  WatchTracker tracker(1);
+  std::vector<WatchedRow> many;
+  for (int i = 0; i < 50; ++i) {
+    many.push_back(board(QStringLiteral("M%1").arg(i, 2, 10, QLatin1Char('0')).toStdString()));
+  }
+  (void)round(tracker, many);
+  (void)round(tracker, {board("M07", "10.0.0.99")});
+  const WallTime later = kT0 + 4s;
+  const std::vector<WatchEvent> gone = round(tracker, {}, later);
+  QCOMPARE(gone.size(), std::size_t{1});
+  QCOMPARE(gone.front().row.record.ipAddress, std::string("10.0.0.99"));
+  QVERIFY(gone.front().time == later);
+
+  std::vector<WatchEvent> rest = round(tracker, many);
+  rest = round(tracker, {});
+  QCOMPARE(rest.size(), many.size());
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    QCOMPARE(rest[i].row.record.macAddress, many[i].record.macAddress);
+  }
+}
+
+void WatchTest::shouldForgetGoneDevicesOverDaysOfChurn() {
+  // 1,000 boards; each round ten leave for good and ten new ones come.
+  WatchTracker tracker(3);
+  std::size_t largest = 0;
+  for (int r = 0; r < 100; ++r) {
+    std::vector<WatchedRow> answers;
+    for (int i = 10 * r; i < 10 * r + 1000; ++i) {
+      answers.push_back(board("B" + std::to_string(i)));
+    }
+    (void)round(tracker, answers);
+    largest = std::max(largest, tracker.size());
+  }
+  // At each round's end: the present 1,000 and the 20 that missed only one or two rounds.
+  QCOMPARE(largest, std::size_t{1020});
+}
+
+void WatchTest::shouldTrackNoMoreThanItsLimit() {
+  WatchTracker tracker(1, 2);
+  QCOMPARE(summary(round(tracker, {board("AA"), board("BB"), board("CC")})),
+           QStringLiteral("new:AA new:BB"));
+  QCOMPARE(summary(round(tracker, {board("CC")})), QStringLiteral("gone:AA gone:BB"));
+  QCOMPARE(summary(round(tracker, {board("CC")})), QStringLiteral("new:CC"));
+}
+
+void WatchTest::shouldWriteJsonLinesWithEventAndUtcTimeFirst() {
+  WatchEventWriter writer(OutputFormat::JsonLines);
+  QCOMPARE(q(writer.header()), QString());
+  WatchedRow marked = board("02:5C:11:20:00:07", "10.99.0.7", "bench \"7\"");
+  marked.warning = "10.99.0.7 is outside eth1's network 192.168.1.0/24.";
+  QCOMPARE(q(writer.line({WatchEventKind::New, kT0, marked})),
+           q("{\"event\":\"new\",\"time\":\"2026-12-15T14:03:22.123Z\",\"ip\":\"10.99.0.7\","
+             "\"host\":\"bench \\\"7\\\"\",\"mac\":\"02:5C:11:20:00:07\",\"info\":\"fw 1.0\","
+             "\"interface\":\"eth1\",\"from\":\"10.99.0.7\",\"warning\":\"10.99.0.7 is outside "
+             "eth1's network 192.168.1.0/24.\"}\n"));
+  const WatchedRow unknown{{"10.0.0.2", "h", "AA", "\x1b"}, "", "", ""};
+  QCOMPARE(q(writer.line({WatchEventKind::Gone, kT0 + 1h, unknown})),
+           q("{\"event\":\"gone\",\"time\":\"2026-12-15T15:03:22.123Z\",\"ip\":\"10.0.0.2\","
+             "\"host\":\"h\",\"mac\":\"AA\",\"info\":\"\\u001b\"}\n"));
+}
+
+void WatchTest::shouldWriteCsvWithEventAndTimeColumnsAndTheHeaderOnce() {
+  WatchEventWriter writer(OutputFormat::Csv);
+  QCOMPARE(q(writer.header()),
+           q("\"Event\",\"Time\",\"IP Address\",\"Host Name\",\"MAC "
+             "Address\",\"Other Info\",\"Interface\",\"From\",\"Warning\"\r\n"));
+  const WatchedRow formula{{"10.0.0.2", "=1+1", "AA", "a \"b\""}, "eth0", "10.0.0.2", ""};
+  QCOMPARE(q(writer.line({WatchEventKind::Changed, kT0, formula})),
+           q("\"changed\",\"2026-12-15T14:03:22.123Z\",\"10.0.0.2\",\"'=1+1\",\"AA\",\"a "
+             "\"\"b\"\"\",\"eth0\",\"10.0.0.2\",\"\"\r\n"));
+}
+
+void WatchTest::shouldWriteTableLinesPaddedAsTheTableAndMarked() {
+  WatchEventWriter writer(OutputFormat::Table, utcClock);
+  QCOMPARE(q(writer.header()), QString());
+  WatchedRow marked = board("02:5C:11:20:00:07", "10.99.0.7", "bench-7");
+  marked.warning = "outside eth1's network\x1b[2J";
+  const WatchedRow wide{{"192.168.100.200", "a-much-longer-name", "02:5C:11:20:00:08", "fw 1.0"},
+                        "eth1",
+                        "192.168.100.200",
+                        ""};
+  std::string lines = writer.line({WatchEventKind::New, kT0, marked});
+  lines += writer.line({WatchEventKind::Changed, kT0 + 1s, wide});
+  lines += writer.line({WatchEventKind::Gone, kT0 + 2s, marked});
+  const std::string expected =
+      "14:03:22  new      10.99.0.7   bench-7    02:5C:11:20:00:07  fw 1.0      eth1  "
+      "! outside eth1's network\\x1b[2J\n"
+      "14:03:23  changed  192.168.100.200  a-much-longer-name  02:5C:11:20:00:08  fw 1.0      "
+      "eth1\n"
+      "14:03:24  gone     10.99.0.7        bench-7             02:5C:11:20:00:07  fw 1.0      eth1 "
+      " "
+      "! outside eth1's network\\x1b[2J\n";
+  QCOMPARE(q(lines), q(expected));
+}
+
+QTEST_GUILESS_MAIN(WatchTest)
+#include "tst_watch.moc"

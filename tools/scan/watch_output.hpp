@@ -1,0 +1,40 @@
+#pragma once
+
+#include "scan_options.hpp"
+#include "table_text.hpp"
+#include "watch_tracker.hpp"
+
+#include "core/clock_text.hpp"
+#include "core/device_list_writer.hpp"
+
+#include <functional>
+#include <string>
+
+namespace vostrel::scan {
+
+// Writes the watch mode's events, one line each as it happens:
+// - JSON Lines: {"event":…,"time":…} and then the keys of the scan's JSON Lines, "warning"
+//   when the row is marked; `time` is UTC (utcTimeText);
+// - CSV: the columns Event and Time (UTC) before the scan's columns, the header once;
+// - table: "14:03:22  new      " (local time, the event name padded to 8), then the row as the
+//   table pads it, each column as wide as its widest cell so far, and "  ! <warning>" when
+//   the row is marked.
+class WatchEventWriter {
+public:
+  // `clockText` gives the table's time of day; the local one unless a test fixes the zone.
+  explicit WatchEventWriter(OutputFormat format,
+                            std::function<std::string(WallTime)> clockText = localClockTimeText);
+
+  // What comes before the first event: the CSV header row; nothing for the other formats.
+  [[nodiscard]] std::string header() const;
+  // One event as one line with its line end.
+  [[nodiscard]] std::string line(const WatchEvent &event);
+
+private:
+  OutputFormat format_;
+  std::function<std::string(WallTime)> clockText_;
+  DeviceListWriter writer_;
+  ColumnWidths widths_{};
+};
+
+} // namespace vostrel::scan

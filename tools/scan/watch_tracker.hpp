@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/clock_text.hpp"
+#include "core/device_list.hpp"
+#include "core/device_record.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace vostrel::scan {
+
+// One answer as the watch mode compares and prints it. Every text is network text (one char per
+// byte), as the record's values are.
+struct WatchedRow {
+  DeviceRecord record;
+  std::string interfaceName;
+  std::string from;
+  // The sentences of the row's marks; empty when it carries none. A mark that changes on its
+  // own is no event.
+  std::string warning;
+};
+
+enum class WatchEventKind { New, Changed, Gone };
+
+// "new", "changed" or "gone": the event's name in every format.
+[[nodiscard]] std::string_view watchEventName(WatchEventKind kind) noexcept;
+
+struct WatchEvent {
+  WatchEventKind kind = WatchEventKind::New;
+  WallTime time;
+  // For `gone`, the row of the device's last event.
+  WatchedRow row;
+};
+
+// Turns rounds of answers into events: `new` at a MAC's first answer (or its first after
+// `gone`), `changed` when the IP address, host name, other information, sender or interface
+// differ from the device's last event, and `gone` once it has not answered in `goneAfter` rounds
+// in a row. A gone device is forgotten, so memory follows the devices present, not all that
+// ever answered. MACs are compared exactly, as the device list compares them.
+class WatchTracker {
+public:
+  static constexpr int kDefaultGoneAfter = 3;
+
+  // `goneAfter` below 1 counts as 1. Past `maxDevices` tracked at once new MACs are not
+  // tracked; the device list that feeds the tracker bounds itself the same way.
+  explicit WatchTracker(int goneAfter = kDefaultGoneAfter,
+                        std::size_t maxDevices = DeviceList::Limits{}.maxRows);
+
+  // One answer in the current round, received at `at`: the event it makes, if any.
+  [[nodiscard]] std::optional<WatchEvent> answered(WatchedRow row, WallTime at);
+  // Ends the current round at `at`: a `gone` event for each device that has now missed
+  // `goneAfter` rounds in a row, in the order the devices first answered.
+  [[nodiscard]] std::vector<WatchEvent> roundEnded(WallTime at);
+
+  // Devices tracked now.
+  [[nodiscard]] std::size_t size() const noexcept { return devices_.size(); }
+
+private:
+  struct Device {
+    WatchedRow lastEvent;
+    std::uint64_t lastAnsweredRound = 0;
+    std::uint64_t firstSeen = 0;
+  };
+
+  std::uint64_t goneAfter_;
+  std::size_t maxDevices_;
+  std::uint64_t round_ = 0;
+  std::uint64_t nextFirstSeen_ = 0;
+  std::unordered_map<std::string, Device, SeededStringHash> devices_;
+};
+
+} // namespace vostrel::scan
