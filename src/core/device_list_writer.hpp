@@ -23,6 +23,9 @@ struct ExtraColumn {
 inline const ExtraColumn kInterfaceColumn{"Interface", "interface"};
 // The sender's address of the answer (it may differ from the reported "IP Address").
 inline const ExtraColumn kSenderColumn{"From", "from"};
+// What the row's marks mean (an address outside the interface's networks, a shared address or
+// MAC), as the window words it.
+inline const ExtraColumn kWarningColumn{"Warning", "warning"};
 
 // One value per extra column, in column order; an empty optional means "not known": its CSV
 // cell stays empty and its JSON key is left out.

@@ -64,11 +64,14 @@ std::uint16_t DeviceOrigins::slotOf(int interfaceIndex) {
 
 AnswerOrigins::Touched DeviceOrigins::merged(const DeviceList &devices,
                                              const DeviceList::MergeResult &result,
-                                             int interfaceIndex) {
+                                             int interfaceIndex,
+                                             std::optional<Ipv4Address> sender) {
   switch (result.change) {
   case DeviceList::Change::Appended:
+    senders_.push_back(sender);
     return rows_.appended(result.row, devices.at(result.row).ipAddress, slotOf(interfaceIndex));
   case DeviceList::Change::Replaced:
+    senders_.at(result.row) = sender;
     return rows_.replaced(result.row, devices.at(result.row).ipAddress, slotOf(interfaceIndex));
   case DeviceList::Change::Dropped:
     break;
@@ -78,6 +81,7 @@ AnswerOrigins::Touched DeviceOrigins::merged(const DeviceList &devices,
 
 void DeviceOrigins::clear() noexcept {
   rows_.clear();
+  senders_.clear();
   interfaces_.clear();
 }
 
@@ -105,21 +109,16 @@ bool DeviceOrigins::marked(std::size_t row) const {
          rows_.otherAddressOfMac(row).has_value();
 }
 
-QString DeviceOrigins::description(const DeviceList &devices, std::size_t row) const {
+QStringList DeviceOrigins::warnings(const DeviceList &devices, std::size_t row) const {
   QStringList lines;
-  if (const InterfaceDescription *answeredOn = interfaceOf(row)) {
-    lines << (answeredOn->networks.empty()
-                  ? QStringLiteral("Answered on %1").arg(answeredOn->name)
-                  : QStringLiteral("Answered on %1 (%2)")
-                        .arg(answeredOn->name, networkList(answeredOn->networks, true)));
-    if (outsideItsNetworks(row)) {
-      lines << QStringLiteral("%1 is outside %2's %3 %4: this computer cannot open its page until "
-                              "one of them has an address in the other's network.")
-                   .arg(ipv4Text(*rows_.address(row)), answeredOn->name,
-                        answeredOn->networks.size() == 1 ? QStringLiteral("network")
-                                                         : QStringLiteral("networks"),
-                        networkList(answeredOn->networks, false));
-    }
+  const InterfaceDescription *answeredOn = interfaceOf(row);
+  if (answeredOn != nullptr && outsideItsNetworks(row)) {
+    lines << QStringLiteral("%1 is outside %2's %3 %4: this computer cannot open its page until "
+                            "one of them has an address in the other's network.")
+                 .arg(ipv4Text(*rows_.address(row)), answeredOn->name,
+                      answeredOn->networks.size() == 1 ? QStringLiteral("network")
+                                                       : QStringLiteral("networks"),
+                      networkList(answeredOn->networks, false));
   }
   if (const std::optional<Ipv4Address> before = rows_.otherAddressOfMac(row)) {
     QString line = QStringLiteral("Also answered from %1: two devices may share this MAC address")
@@ -144,6 +143,18 @@ QString DeviceOrigins::description(const DeviceList &devices, std::size_t row) c
     }
     lines << line;
   }
+  return lines;
+}
+
+QString DeviceOrigins::description(const DeviceList &devices, std::size_t row) const {
+  QStringList lines;
+  if (const InterfaceDescription *answeredOn = interfaceOf(row)) {
+    lines << (answeredOn->networks.empty()
+                  ? QStringLiteral("Answered on %1").arg(answeredOn->name)
+                  : QStringLiteral("Answered on %1 (%2)")
+                        .arg(answeredOn->name, networkList(answeredOn->networks, true)));
+  }
+  lines << warnings(devices, row);
   return lines.join(QLatin1Char('\n'));
 }
 

@@ -5,6 +5,7 @@
 #include "discovery/interface_description.hpp"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <optional>
@@ -28,18 +29,24 @@ public:
   explicit DeviceOrigins(const SocketLayer &layer) : layer_(layer) {}
 
   // Follows one merge of the list into `devices` of an answer that arrived on `interfaceIndex`
-  // (0 when unknown). Returns the other rows whose marks changed.
+  // (0 when unknown) from `sender`. Returns the other rows whose marks changed.
   AnswerOrigins::Touched merged(const DeviceList &devices, const DeviceList::MergeResult &result,
-                                int interfaceIndex);
+                                int interfaceIndex, std::optional<Ipv4Address> sender);
   // Follows the list being emptied; interfaces are looked up afresh afterwards.
   void clear() noexcept;
 
   // The interface that the row's latest answer arrived on, or nullptr when it is not known.
   [[nodiscard]] const InterfaceDescription *interfaceOf(std::size_t row) const;
+  // The address the row's latest answer came from, which may differ from its "IP Address".
+  [[nodiscard]] std::optional<Ipv4Address> senderOf(std::size_t row) const {
+    return senders_.at(row);
+  }
   // Whether the row's IPv4 address lies outside every network of that interface.
   [[nodiscard]] bool outsideItsNetworks(std::size_t row) const;
   // Whether the row carries a warning: outside its networks, or an address or MAC it shares.
   [[nodiscard]] bool marked(std::size_t row) const;
+  // What each of the row's marks means, one sentence each; empty when it carries none.
+  [[nodiscard]] QStringList warnings(const DeviceList &devices, std::size_t row) const;
   // Where the row answered and what each of its marks means, one sentence a line; empty when
   // nothing is known.
   [[nodiscard]] QString description(const DeviceList &devices, std::size_t row) const;
@@ -55,6 +62,7 @@ private:
   const SocketLayer &layer_;
   std::vector<KnownInterface> interfaces_;
   AnswerOrigins rows_;
+  std::vector<std::optional<Ipv4Address>> senders_;
 };
 
 } // namespace vostrel

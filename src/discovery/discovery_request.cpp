@@ -22,14 +22,22 @@ std::string sentLine(std::int64_t bytes, std::int64_t port) {
 } // namespace
 
 RequestOutcome sendDiscoveryRequest(DatagramSocket &socket, std::int64_t port,
-                                    const std::vector<BroadcastLink> &links, const LineSink &sink) {
+                                    const std::vector<BroadcastLink> &links, const LineSink &sink,
+                                    UnsentRequest unsent) {
   const QByteArray payload(kDiscoveryRequest.data(),
                            static_cast<qsizetype>(kDiscoveryRequest.size()));
   const QHostAddress broadcast(QHostAddress::Broadcast);
+  const bool keepSocket = unsent == UnsentRequest::keepSocket;
   RequestOutcome outcome;
   if (links.empty()) {
     outcome.attempted = 1;
-    outcome.bytesSent = socket.send(payload, broadcast, port);
+    if (keepSocket) {
+      const SendAttempt attempt = socket.sendVia(payload, broadcast, port, 0);
+      outcome.bytesSent = attempt.bytes;
+      outcome.firstError = attempt.error;
+    } else {
+      outcome.bytesSent = socket.send(payload, broadcast, port);
+    }
     outcome.delivered = outcome.bytesSent > 0 ? 1 : 0;
     sink(sentLine(outcome.bytesSent, port));
     return outcome;
@@ -38,16 +46,15 @@ RequestOutcome sendDiscoveryRequest(DatagramSocket &socket, std::int64_t port,
   // Refusals are held back until a copy goes out: when none does, the console shows the
   // single-send failure path alone, as on a machine with one link.
   QStringList refusals;
-  QString firstError;
   for (const BroadcastLink &link : links) {
     const SendAttempt attempt = socket.sendVia(payload, broadcast, port, link.index);
     ++outcome.attempted;
     if (attempt.failed()) {
-      if (firstError.isEmpty()) {
-        firstError = attempt.error;
+      if (outcome.firstError.isEmpty()) {
+        outcome.firstError = attempt.error;
       }
       refusals.append(QStringLiteral("Could not send via %1: %2").arg(link.name, attempt.error));
-      if (outcome.delivered > 0) {
+      if (outcome.delivered > 0 || keepSocket) {
         sink(refusals.takeLast().toStdString());
       }
       continue;
@@ -64,9 +71,9 @@ RequestOutcome sendDiscoveryRequest(DatagramSocket &socket, std::int64_t port,
            " via " + link.name.toStdString());
     }
   }
-  if (outcome.delivered == 0) {
+  if (outcome.delivered == 0 && !keepSocket) {
     sink(sentLine(0, port));
-    socket.failLater(firstError);
+    socket.failLater(outcome.firstError);
   }
   return outcome;
 }

@@ -19,6 +19,17 @@ struct RequestOutcome {
   // Datagrams tried and datagrams handed to the system.
   int attempted = 0;
   int delivered = 0;
+  // The system's reason for the first copy that did not go out; empty when every copy went.
+  QString firstError;
+};
+
+// What a request that no link took does to the socket.
+enum class UnsentRequest {
+  // The socket fails with the reason (error, close and end follow), as for any failed send.
+  failSocket,
+  // The socket stays open and the caller decides: other datagrams (unicast requests to known
+  // addresses) may still go out and their answers come in.
+  keepSocket,
 };
 
 // Broadcasts the discovery request to 255.255.255.255:`port` through `socket`, once on each of
@@ -26,11 +37,13 @@ struct RequestOutcome {
 // "Sent 28 bytes to 255.255.255.255:P" for the first copy that goes out, "Also sent 28 bytes to
 // 255.255.255.255:P via NAME" for each further one, "Could not send via NAME: REASON" for a
 // link that refused while another took it. When no copy goes out, only "Sent 0 bytes to ..." is
-// printed and the socket is failed with the first reason (error, close and end follow on the
-// event loop), as for a single send. Throws SocketError for a port outside 0..65535 before
-// anything is sent or printed.
+// printed and, with UnsentRequest::failSocket, the socket is failed with the first reason (error,
+// close and end follow on the event loop), as for a single send. With keepSocket every refusal is
+// printed as it happens and the socket is never failed. Throws SocketError for a port outside
+// 0..65535 before anything is sent or printed.
 RequestOutcome sendDiscoveryRequest(DatagramSocket &socket, std::int64_t port,
-                                    const std::vector<BroadcastLink> &links, const LineSink &sink);
+                                    const std::vector<BroadcastLink> &links, const LineSink &sink,
+                                    UnsentRequest unsent = UnsentRequest::failSocket);
 
 // The console lines that every program on the discovery socket prints the same way: the bind
 // (with the warning when another program also holds the port), and an answer as it arrived.

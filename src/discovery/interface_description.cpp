@@ -1,6 +1,7 @@
 #include "discovery/interface_description.hpp"
 
 #include "discovery/datagram_socket.hpp"
+#include "discovery/interfaces.hpp"
 
 #include <QNetworkAddressEntry>
 #include <QNetworkInterface>
@@ -16,8 +17,7 @@ std::optional<InterfaceDescription> describeSystemInterface(int index) {
     return std::nullopt;
   }
   InterfaceDescription description;
-  // The name people see in the system's own settings (on Linux the same as the kernel's).
-  description.name = found.humanReadableName();
+  description.name = interfaceName(found);
   for (const QNetworkAddressEntry &entry : found.addressEntries()) {
     const QHostAddress &ip = entry.ip();
     if (ip.protocol() == QAbstractSocket::IPv4Protocol) {

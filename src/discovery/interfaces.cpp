@@ -29,6 +29,10 @@ bool canBroadcast(const QNetworkInterface &nic) {
 
 } // namespace
 
+QString interfaceName(const QNetworkInterface &nic) {
+  return nic.humanReadableName();
+}
+
 QString defaultRouteInterface(const QByteArray &routeTable) {
   constexpr unsigned kRouteUp = 0x1;
   QString best;
@@ -59,7 +63,7 @@ std::vector<BroadcastLink> eligibleBroadcastLinks() {
     if (!canBroadcast(nic)) {
       continue;
     }
-    BroadcastLink link{nic.index(), nic.name(), {}};
+    BroadcastLink link{nic.index(), interfaceName(nic), {}};
     for (const QNetworkAddressEntry &entry : nic.addressEntries()) {
       if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol) {
         link.ipv4.append(entry);

@@ -56,7 +56,7 @@ private Q_SLOTS:
     ConsoleCapture console;
     UdpSocketLayer layer;
     DiscoverPageState state(layer);
-    QVERIFY(state.socket() != nullptr);
+    QVERIFY(console.lines.contains(QStringLiteral("Socket bound to port 30303")));
     state.resendDiscoveryMessage();
 
     // twin-mac's and board-b's answers may come in either order: wait for both.

@@ -7,6 +7,9 @@
 #include <QTest>
 
 #include <memory>
+#include <vector>
+
+Q_DECLARE_METATYPE(std::vector<vostrel::BroadcastLink>)
 
 using vostrel::DiscoverPageState;
 using vostrel::SocketEvent;
@@ -63,8 +66,8 @@ private Q_SLOTS:
     QVERIFY(state.devices().empty());
     QVERIFY(!state.uploadWebpages());
     QCOMPARE(layer.bindRequests, std::vector<std::int64_t>{30303});
-    QVERIFY(state.socket() != nullptr);
-    QVERIFY(state.socket()->broadcastEnabled());
+    QVERIFY(layer.openSocket() != nullptr);
+    QVERIFY(layer.openSocket()->broadcastEnabled());
     QVERIFY(layer.lastSocket()->sent.empty());
     QCOMPARE(console.lines, QStringList{boundLine(30303)});
   }
@@ -153,7 +156,7 @@ private Q_SLOTS:
       layer.lastSocket()->raise(event);
     }
     QVERIFY(console.lines.isEmpty());
-    QVERIFY(state.socket() != nullptr);
+    QVERIFY(layer.openSocket() != nullptr);
   }
 
   void shouldRebindOnlyWhenTheSubmittedValueDiffers_data() {
@@ -235,13 +238,23 @@ private Q_SLOTS:
     state.resendDiscoveryMessage();
 
     QCOMPARE(layer.bindRequests.size(), 1u);
-    QCOMPARE(state.socket()->localPort(), 30303);
+    QCOMPARE(layer.openSocket()->localPort(), 30303);
     QCOMPARE(layer.lastSocket()->sent.back().port, 30304);
     QCOMPARE(console.lines, QStringList{sentLine(28, 30304)});
   }
 
+  void shouldRefuseToSendToATypedPortOutOfRange_data() {
+    QTest::addColumn<bool>("links");
+    QTest::newRow("a single send") << false;
+    QTest::newRow("refused before any link is tried") << true;
+  }
+
   void shouldRefuseToSendToATypedPortOutOfRange() {
+    QFETCH(bool, links);
     FakeSocketLayer layer;
+    if (links) {
+      layer.links = threeLinks();
+    }
     DiscoverPageState state(layer);
     layer.lastSocket()->deliver("A B C");
     ConsoleCapture console;
@@ -249,8 +262,9 @@ private Q_SLOTS:
 
     QVERIFY_THROWS_EXCEPTION(vostrel::SocketError, state.resendDiscoveryMessage());
     QVERIFY(state.devices().empty());
+    QVERIFY(layer.lastSocket()->sent.empty());
     QVERIFY(console.lines.isEmpty());
-    QVERIFY(state.socket() != nullptr);
+    QVERIFY(layer.openSocket() != nullptr);
   }
 
   void shouldReportASendFailureThenCloseAndRebindOnSubmission() {
@@ -264,7 +278,7 @@ private Q_SLOTS:
     QTRY_COMPARE(console.lines.size(), 3);
     QCOMPARE(console.lines.at(1), QStringLiteral("An error occurred: Network unreachable"));
     QCOMPARE(console.lines.at(2), QStringLiteral("Socket closed."));
-    QVERIFY(state.socket() == nullptr);
+    QVERIFY(layer.openSocket() == nullptr);
 
     // No socket to compare with: even the unchanged port rebinds.
     submit(state, QStringLiteral("30303"));
@@ -286,96 +300,77 @@ private Q_SLOTS:
   }
 
   void shouldSendOncePerLinkAndSayWhereEachCopyWent_data() {
+    QTest::addColumn<std::vector<vostrel::BroadcastLink>>("links");
     QTest::addColumn<QList<int>>("refused");
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QList<int>>("reached");
 
     QTest::newRow("every link takes it: one Sent line, then one Also line per link")
-        << QList<int>{}
+        << threeLinks() << QList<int>{}
         << QStringList{sentLine(28, 30303), alsoSentLine(QStringLiteral("eth0")),
                        alsoSentLine(QStringLiteral("usb0"))}
         << QList<int>{3, 2, 5};
     QTest::newRow("a later link refuses: said after the copies that went out")
-        << QList<int>{2}
+        << threeLinks() << QList<int>{2}
         << QStringList{sentLine(28, 30303),
                        QStringLiteral("Could not send via eth0: Operation not permitted"),
                        alsoSentLine(QStringLiteral("usb0"))}
         << QList<int>{3, 5};
     QTest::newRow("the first link refuses: the next one's copy is the Sent line")
-        << QList<int>{3}
+        << threeLinks() << QList<int>{3}
         << QStringList{QStringLiteral("Could not send via eth1: Operation not permitted"),
                        sentLine(28, 30303), alsoSentLine(QStringLiteral("usb0"))}
         << QList<int>{2, 5};
+    QTest::newRow("the only link: sent once without naming it")
+        << std::vector<vostrel::BroadcastLink>{link(2, QStringLiteral("eth0"))} << QList<int>{}
+        << QStringList{sentLine(28, 30303)} << QList<int>{2};
+    QTest::newRow("every link refuses: the single send's failure, and the socket closes")
+        << threeLinks() << QList<int>{3, 2, 5}
+        << vostrel::test::sendFailureLines(QStringLiteral("Operation not permitted"))
+        << QList<int>{};
   }
 
   void shouldSendOncePerLinkAndSayWhereEachCopyWent() {
+    QFETCH(std::vector<vostrel::BroadcastLink>, links);
     QFETCH(QList<int>, refused);
     QFETCH(QStringList, lines);
     QFETCH(QList<int>, reached);
 
     FakeSocketLayer layer;
-    layer.links = threeLinks();
+    layer.links = links;
     DiscoverPageState state(layer);
+    QPointer<FakeSocket> socket = layer.lastSocket();
     for (int index : refused) {
-      layer.lastSocket()->refuseSendsVia(index, QStringLiteral("Operation not permitted"));
+      socket->refuseSendsVia(index, QStringLiteral("Operation not permitted"));
     }
+    QSignalSpy ended(socket.data(), &FakeSocket::ended);
     ConsoleCapture console;
     state.resendDiscoveryMessage();
 
     QList<int> sentVia;
-    for (const FakeSocket::Sent &sent : layer.lastSocket()->sent) {
+    for (const FakeSocket::Sent &sent : socket->sent) {
       QCOMPARE(sent.payload, kRequest);
       QCOMPARE(sent.to, QHostAddress(QHostAddress::Broadcast));
       QCOMPARE(sent.port, 30303);
       sentVia.append(sent.interfaceIndex);
     }
     QCOMPARE(sentVia, reached);
-    // A link that refuses leaves the socket open for the others and for the answers.
-    QTest::qWait(0);
+    if (reached.isEmpty()) {
+      QVERIFY(ended.wait());
+      QCOMPARE(console.lines, lines);
+      QVERIFY(layer.openSocket() == nullptr);
+      return;
+    }
+    // A link that refuses leaves the socket open for the others and for the answers: the
+    // failure of a socket is posted at once, so one pass of the loop would deliver it.
+    QCoreApplication::processEvents();
+    QCOMPARE(ended.count(), 0);
     QCOMPARE(console.lines, lines);
-    QVERIFY(state.socket() != nullptr);
+    QVERIFY(layer.openSocket() != nullptr);
 
     // Every copy of our own request that comes back is ignored.
-    layer.lastSocket()->deliverAll({kRequest, kRequest, kRequest});
+    socket->deliverAll({kRequest, kRequest, kRequest});
     QCOMPARE(console.lines, lines);
-  }
-
-  void shouldShowTheSingleSendFailureWhenNoLinkTakesTheRequest() {
-    FakeSocketLayer layer;
-    layer.links = threeLinks();
-    DiscoverPageState state(layer);
-    for (const vostrel::BroadcastLink &link : layer.links) {
-      layer.lastSocket()->refuseSendsVia(link.index, QStringLiteral("Network is unreachable"));
-    }
-    ConsoleCapture console;
-    state.resendDiscoveryMessage();
-
-    QTRY_COMPARE(console.lines.size(), 3);
-    QCOMPARE(console.lines,
-             vostrel::test::sendFailureLines(QStringLiteral("Network is unreachable")));
-    QVERIFY(state.socket() == nullptr);
-  }
-
-  void shouldSendOnceWithoutNamingTheOnlyLink() {
-    FakeSocketLayer layer;
-    layer.links = {link(2, QStringLiteral("eth0"))};
-    DiscoverPageState state(layer);
-    ConsoleCapture console;
-    state.resendDiscoveryMessage();
-    QCOMPARE(console.lines, QStringList{sentLine(28, 30303)});
-    QCOMPARE(layer.lastSocket()->sent.size(), 1u);
-    QCOMPARE(layer.lastSocket()->sent[0].interfaceIndex, 2);
-  }
-
-  void shouldRefuseAnOutOfRangePortBeforeAnyLinkIsTried() {
-    FakeSocketLayer layer;
-    layer.links = threeLinks();
-    DiscoverPageState state(layer);
-    ConsoleCapture console;
-    state.setPortInput(QStringLiteral("70000"));
-    QVERIFY_THROWS_EXCEPTION(vostrel::SocketError, state.resendDiscoveryMessage());
-    QVERIFY(layer.lastSocket()->sent.empty());
-    QVERIFY(console.lines.isEmpty());
   }
 
   void shouldRebindTheLostPortOnRefresh_data() {
@@ -406,7 +401,7 @@ private Q_SLOTS:
     state.setPortInput(QStringLiteral("30303"));
     layer.lastSocket()->failNextSend(QStringLiteral("Network is unreachable"));
     state.resendDiscoveryMessage();
-    QTRY_VERIFY(state.socket() == nullptr);
+    QTRY_VERIFY(layer.openSocket() == nullptr);
 
     layer.deferBinds = deferred;
     ConsoleCapture console;
@@ -463,7 +458,7 @@ private Q_SLOTS:
     });
     QPointer<FakeSocket> first = layer.lastSocket();
     first->deliverAll({"A B C", "D E F"});
-    QCOMPARE(state.socket()->localPort(), 30305);
+    QCOMPARE(layer.openSocket()->localPort(), 30305);
     QCOMPARE(state.devices().size(), 1u);
     QVERIFY(!first->isOpen());
     QTRY_VERIFY(first.isNull());
@@ -474,7 +469,7 @@ private Q_SLOTS:
     layer.refuseBroadcast = true;
     DiscoverPageState state(layer);
     ConsoleCapture console;
-    QVERIFY(state.socket() != nullptr);
+    QVERIFY(layer.openSocket() != nullptr);
     state.resendDiscoveryMessage();
     QCOMPARE(console.lines, QStringList{kNotReady});
     QVERIFY(layer.lastSocket()->sent.empty());
@@ -489,7 +484,6 @@ private Q_SLOTS:
 
     submit(state, QStringLiteral("30304"));
     QVERIFY(state.devices().empty());
-    QVERIFY(state.bindInProgress());
     QCOMPARE(layer.pendingBinds(), 1u);
     QVERIFY(!console.anyStartsWith(QStringLiteral("Sent ")));
 
@@ -514,7 +508,7 @@ private Q_SLOTS:
     QVERIFY(console.lines.contains(QStringLiteral(
         "Unhandled error: Could not bind 0.0.0.0:30304: The bound address is already in use")));
     QCOMPARE(console.lines.last(), kNotReady);
-    QVERIFY(state.socket() == nullptr);
+    QVERIFY(layer.openSocket() == nullptr);
   }
 
   void shouldLeaveAUsablePageWhenTheFirstBindFails() {

@@ -178,10 +178,20 @@ private Q_SLOTS:
              (QStringList{sentLine(),
                           QStringLiteral("Could not send via vapp1: Operation not permitted"),
                           alsoSent(kLinks[2])}));
+    // A socket fails through a call queued during the send: once a call queued after the send
+    // has run, any failure has been delivered.
+    bool queuedAfterSendRan = false;
+    QMetaObject::invokeMethod(
+        &state, [&] { queuedAfterSendRan = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY(queuedAfterSendRan);
     QTRY_COMPARE(hostNames(state), (QStringList{kAllBoards[0], kAllBoards[2]}));
-    QTest::qWait(50);
-    QVERIFY(state.socket() != nullptr);
+    QVERIFY(!console.anyStartsWith(QStringLiteral("An error occurred: ")));
     QVERIFY(!console.lines.contains(QStringLiteral("Socket closed.")));
+
+    // Still open: the next request goes out through the same socket, without a bind.
+    console.lines.clear();
+    state.resendDiscoveryMessage();
+    QCOMPARE(console.lines.first(), sentLine());
   }
 
   void shouldFailLikeOneLinkWhenEveryLinkRefusesAndRecoverOnRefresh() {
@@ -195,7 +205,6 @@ private Q_SLOTS:
     QTRY_COMPARE(console.lines.size(), 3);
     QCOMPARE(console.lines,
              vostrel::test::sendFailureLines(QStringLiteral("Operation not permitted")));
-    QVERIFY(state.socket() == nullptr);
 
     removeDropRules();
     console.lines.clear();

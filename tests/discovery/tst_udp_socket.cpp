@@ -107,16 +107,17 @@ private Q_SLOTS:
 
     // The second simulator listens on 30304 and answers to the port the request came from.
     submit(state, QStringLiteral("30304"));
-    QCOMPARE(state.socket()->localPort(), 30304);
     QTRY_COMPARE(state.devices().size(), 2u);
     QCOMPARE(QString::fromLatin1(state.devices().at(0).hostName), QStringLiteral("sim-b-1"));
     QVERIFY(console.indexOf(QStringLiteral("Socket bound to port 30304")) <
             console.indexOf(QStringLiteral("Sent 28 bytes to 255.255.255.255:30304")));
 
     // Typed but not submitted: the request goes to 30303 from the socket still on 30304.
+    const qsizetype lines = console.lines.size();
     state.setPortInput(QStringLiteral("30303"));
     state.resendDiscoveryMessage();
-    QCOMPARE(state.socket()->localPort(), 30304);
+    QCOMPARE(console.lines.mid(lines),
+             QStringList{QStringLiteral("Sent 28 bytes to 255.255.255.255:30303")});
     QTRY_COMPARE(state.devices().size(), 3u);
     QCOMPARE(QString::fromLatin1(state.devices().at(0).hostName), QStringLiteral("sim-a-1"));
   }
@@ -134,7 +135,6 @@ private Q_SLOTS:
     const int sent = console.indexOf(QStringLiteral("Sent 0 bytes to 255.255.255.255:0"));
     QVERIFY2(bound >= 0 && sent > bound, qPrintable(console.lines.join(QLatin1Char('|'))));
     QVERIFY(console.lines.at(sent + 1).startsWith(QStringLiteral("An error occurred: ")));
-    QVERIFY(state.socket() == nullptr);
   }
 
   void shouldRecoverFromAPortHeldByAnotherSocket() {

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <stdexcept>
+#include <utility>
 
 namespace vostrel::bench {
 
@@ -19,8 +20,16 @@ constexpr std::chrono::milliseconds kProbeInterval{2};
 
 } // namespace
 
+void WatchedSocketLayer::bind(std::int64_t port, BindDone done) {
+  real_.bind(port,
+             [this, done = std::move(done)](std::unique_ptr<DatagramSocket> socket, QString error) {
+               last_ = socket.get();
+               done(std::move(socket), std::move(error));
+             });
+}
+
 AppUnderTest::AppUnderTest(SocketLayer &sockets, UrlOpener &opener)
-    : discoverer_(startDiscoverer(getScreenResolution, sockets, opener)) {
+    : sockets_(sockets), discoverer_(startDiscoverer(getScreenResolution, sockets_, opener)) {
   table_ = page().findChild<QTableView *>(QStringLiteral("deviceTable"));
   if (table_ == nullptr) {
     throw std::runtime_error("the page has no deviceTable");
@@ -50,7 +59,7 @@ DiscoverPageState &AppUnderTest::state() const {
 }
 
 UdpSocket *AppUnderTest::socket() const {
-  return dynamic_cast<UdpSocket *>(state().socket());
+  return dynamic_cast<UdpSocket *>(sockets_.openSocket());
 }
 
 int AppUnderTest::rows() const {
@@ -92,7 +101,8 @@ bool AppUnderTest::waitUntilReady(std::chrono::milliseconds timeout) {
   constexpr int kQuietSamples = 100;
   return waitUntil(
       [this] {
-        return state().socket() != nullptr && frames_->firstWatchedFrameAfter({}).has_value() &&
+        return sockets_.openSocket() != nullptr &&
+               frames_->firstWatchedFrameAfter({}).has_value() &&
                probe_->quietStreak() >= kQuietSamples;
       },
       timeout);

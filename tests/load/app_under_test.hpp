@@ -2,11 +2,13 @@
 
 #include "app/startup.hpp"
 #include "console_tap.hpp"
+#include "discovery/datagram_socket.hpp"
 #include "frame_clock.hpp"
 #include "latency_probe.hpp"
 #include "sample_stats.hpp"
 
 #include <QObject>
+#include <QPointer>
 
 #include <chrono>
 #include <functional>
@@ -23,6 +25,29 @@ class UrlOpener;
 } // namespace vostrel
 
 namespace vostrel::bench {
+
+// The real socket layer, with the last socket it bound kept in view for the figures.
+class WatchedSocketLayer final : public SocketLayer {
+public:
+  explicit WatchedSocketLayer(SocketLayer &real) : real_(real) {}
+
+  void bind(std::int64_t port, BindDone done) override;
+  [[nodiscard]] std::vector<BroadcastLink> broadcastLinks() const override {
+    return real_.broadcastLinks();
+  }
+  [[nodiscard]] std::optional<InterfaceDescription> describeInterface(int index) const override {
+    return real_.describeInterface(index);
+  }
+
+  // The last bound socket while it is open, or nullptr.
+  [[nodiscard]] DatagramSocket *openSocket() const {
+    return last_ != nullptr && last_->isOpen() ? last_.data() : nullptr;
+  }
+
+private:
+  SocketLayer &real_;
+  QPointer<DatagramSocket> last_;
+};
 
 // The real window, started exactly as the program starts it (real socket layer, real page, real
 // opener), with the instruments attached: frame timing of the window, a probe of event-loop
@@ -56,6 +81,7 @@ public:
 
 private:
   ConsoleTap console_;
+  WatchedSocketLayer sockets_;
   Discoverer discoverer_;
   QTableView *table_ = nullptr;
   FrameClock *frames_ = nullptr;

@@ -6,6 +6,7 @@
 #include "ui/device_table_model.hpp"
 
 #include <QCoreApplication>
+#include <QHostAddress>
 #include <QScrollBar>
 #include <QTableView>
 
@@ -34,7 +35,7 @@ std::string announcement(std::int64_t n, bool updated) {
 // turn after each batch as the socket does, and ends when the table has painted the result.
 // Returns the time per row in microseconds.
 double mergeAll(AppUnderTest &app, std::int64_t count, std::int64_t batch, bool updated) {
-  const QString sender = QStringLiteral("10.201.0.7");
+  const QHostAddress sender(QStringLiteral("10.201.0.7"));
   std::vector<std::string> texts;
   texts.reserve(static_cast<std::size_t>(count));
   for (std::int64_t n = 0; n < count; ++n) {

@@ -31,9 +31,10 @@ BURST_RECEIVE_BUFFER_BYTES = 100_000 * 1024
 class Scan:
     """One finished run: status, standard output and standard error, and how long it took."""
 
-    def __init__(self, binary, args, timeout=60):
+    def __init__(self, binary, args, timeout=60, netns=None):
         started = time.monotonic()
-        done = subprocess.run([binary, *args], capture_output=True, timeout=timeout)
+        inside = [] if netns is None else ["ip", "netns", "exec", netns]
+        done = subprocess.run([*inside, binary, *args], capture_output=True, timeout=timeout)
         self.seconds = time.monotonic() - started
         self.args = args
         self.status = done.returncode
@@ -95,7 +96,8 @@ def run(*command, check=True):
 
 class Namespace:
     """A namespace of this check, joined to an existing one (None: the one we run in) by a veth
-    pair; deleted, with whatever runs in it, on exit."""
+    pair whose end there holds peer_addr (None: no address); deleted, with whatever runs in it,
+    on exit."""
 
     def __init__(self, role, peer_ns, peer_addr, own_addr, prefix=24):
         tag = f"{os.getpid()}-{random.randrange(1 << 16):04x}"
@@ -117,8 +119,9 @@ class Namespace:
         try:
             self.in_peer("ip", "link", "add", self.peer_if, "type", "veth", "peer", "name",
                          self.own_if, "netns", self.name)
-            self.in_peer("ip", "addr", "add", f"{self.peer_addr}/{self.prefix}", "dev",
-                         self.peer_if)
+            if self.peer_addr is not None:
+                self.in_peer("ip", "addr", "add", f"{self.peer_addr}/{self.prefix}", "dev",
+                             self.peer_if)
             self.in_peer("ip", "link", "set", self.peer_if, "up")
             self.inside("ip", "link", "set", "lo", "up")
             self.inside("ip", "addr", "add", f"{self.own_addr}/{self.prefix}", "dev", self.own_if)
@@ -172,33 +175,44 @@ LAB = [("lab-1", "02:00:00:00:01:01", "Bench unit 1"), ("lab-2", "02:00:00:00:01
 
 
 def check_formats(binary):
-    """Each format lists the simulator's devices with where they answered; stdout holds only the
-    rows, the console lines go to stderr with --verbose and nowhere without it."""
+    """Each format lists the simulator's devices with where they answered and the window's
+    warning (the three boards answer from one address); stdout holds only the rows, the console
+    lines go to stderr with --verbose and nowhere without it."""
     dev_addr, app_if = require_env("DEV_ADDR"), require_env("APP_IF")
     expected = [{"ip": dev_addr, "host": h, "mac": m, "info": i, "interface": app_if,
                  "from": dev_addr} for h, m, i in LAB]
 
     rows = Scan(binary, ["--format", "jsonl", "--quiet", "500"]).expect_status(0).json_rows()
+    warnings = {r["mac"]: r.pop("warning", None) for r in rows}
     expect(rows == expected, f"JSON rows {rows!r}, expected {expected!r}")
+    for mac, warning in warnings.items():
+        others = [m for _, m, _ in LAB if m != mac]
+        expect(warning is not None and any(
+            warning == f"Also answered by {m} ({h}) and 1 other device"
+            for h, m, _ in LAB if m in others), f"{mac}: warning {warning!r}")
 
     scan = Scan(binary, ["--format", "csv", "--quiet", "500", "--sort", "host"]).expect_status(0)
     expect(scan.err == b"", f"stderr without --verbose: {scan.err!r}")
     got = [(r["IP Address"], r["Host Name"], r["MAC Address"], r["Other Info"], r["Interface"],
-            r["From"]) for r in scan.csv_rows()]
-    want = [(e["ip"], e["host"], e["mac"], e["info"], e["interface"], e["from"]) for e in expected]
+            r["From"], r["Warning"]) for r in scan.csv_rows()]
+    want = [(e["ip"], e["host"], e["mac"], e["info"], e["interface"], e["from"],
+             warnings[e["mac"]]) for e in expected]
     expect(got == want, f"CSV rows {got!r}, expected {want!r}")
 
     scan = Scan(binary, ["--quiet", "500", "--verbose", "--sort", "mac"]).expect_status(0)
     cells = table_cells(scan.table_lines())
     got = [(c["IP Address"], c["Host Name"], c["MAC Address"], c["Other Info"], c["Interface"])
            for c in cells]
-    want = [(e["ip"], e["host"], e["mac"], e["info"], e["interface"]) for e in expected]
+    want = [("! " + e["ip"], e["host"], e["mac"], e["info"], e["interface"]) for e in expected]
     expect(got == want, f"table rows {got!r}, expected {want!r}")
-    err = scan.err.decode("utf-8")
+    err = scan.err.decode("utf-8").splitlines()
     for line in ("Socket bound to port 30303", "Sent 28 bytes to 255.255.255.255:30303",
                  f"Received response: lab-1 02:00:00:00:01:01 Bench unit 1 from {dev_addr}",
                  "Socket closed."):
-        expect(line in err.splitlines(), f"stderr with --verbose lacks {line!r}: {err!r}")
+        expect(line in err, f"stderr with --verbose lacks {line!r}: {err!r}")
+    footnotes = [line for line in err if line.startswith("! ")]
+    want = [f"! {dev_addr} ({e['mac']}): {warnings[e['mac']]}" for e in expected]
+    expect(footnotes == want, f"footnotes {footnotes!r}, expected {want!r}")
 
 
 def check_replaced(binary):
@@ -286,6 +300,66 @@ def check_target(binary):
             expect(len(far_rows) == 1 and far_rows[0]["from"] == f"{prefix}.77",
                    f"--target {target}: rows {rows!r}, expected far-1 from {prefix}.77 "
                    f"(app {app_addr})")
+
+
+def check_target_without_broadcast(binary):
+    """A host whose only way to the board is a route through an unnumbered link (its address on
+    lo): no interface can broadcast, yet --target reaches the board and the scan succeeds; an
+    interface whose broadcast is refused is reported and does not end the sweep either."""
+    prefix, dummy_prefix = free_subnet(), free_subnet()
+    own, board = f"{prefix}.1", f"{prefix}.77"
+    tag = f"{os.getpid()}-{random.randrange(1 << 16):04x}"
+    solo = f"vostrel-scan-solo-{tag}"
+    run("ip", "netns", "add", solo)
+    try:
+        def in_solo(*command):
+            return run("ip", "netns", "exec", solo, *command)
+
+        in_solo("ip", "link", "set", "lo", "up")
+        in_solo("ip", "addr", "add", f"{own}/32", "dev", "lo")
+        in_solo("sysctl", "-qw", "net.ipv4.conf.all.rp_filter=0",
+                "net.ipv4.conf.default.rp_filter=0")
+        with Namespace("board", solo, None, board) as far:
+            in_solo("ip", "route", "add", f"{board}/32", "dev", far.peer_if, "src", own)
+            far.inside("ip", "route", "add", f"{own}/32", "dev", far.own_if)
+            far.start_sim("--count", "1", "--host-pattern", "far-%d", "--mac-base",
+                          "02:00:00:00:0e:01")
+            listed = Scan(binary, ["--list-interfaces"], netns=solo).expect_status(1)
+            expect(listed.out == b"", f"--list-interfaces listed {listed.out!r}")
+
+            target = ["--format", "jsonl", "--quiet", "800", "--verbose", "--target", board]
+            scan = Scan(binary, target, netns=solo).expect_status(0)
+            rows = [(r["host"], r["from"]) for r in scan.json_rows()]
+            expect(rows == [("far-1", board)], f"rows {rows!r}, expected far-1 from {board}")
+            err = scan.err.decode()
+            expect("No interface can broadcast: sending only to the --target addresses"
+                   in err.splitlines(), f"stderr {err!r}")
+            expect("An error occurred" not in err, f"the socket failed: {err!r}")
+
+            none = Scan(binary, ["--wait", "500"], netns=solo).expect_status(2)
+            expect(b"The request could not be sent" in none.err, f"stderr {none.err!r}")
+
+            # A link that can broadcast but whose broadcasts a firewall refuses.
+            with Namespace("side", solo, f"{dummy_prefix}.1", f"{dummy_prefix}.2") as side:
+                in_solo("nft", f"add table inet vostrel_scan ; add chain inet vostrel_scan out "
+                        f"{{ type filter hook output priority 0 ; }} ; add rule inet vostrel_scan "
+                        f"out oifname {side.peer_if} drop")
+                scan = Scan(binary, target, netns=solo).expect_status(0)
+                rows = [(r["host"], r["from"]) for r in scan.json_rows()]
+                expect(rows == [("far-1", board)], f"with a refused link: rows {rows!r}")
+                err = scan.err.decode()
+                expect(any(line.startswith(f"Could not send via {side.peer_if}: ")
+                           for line in err.splitlines()), f"stderr {err!r}")
+                expect("An error occurred" not in err, f"the socket failed: {err!r}")
+                Scan(binary, ["--wait", "500"], netns=solo).expect_status(2)
+    finally:
+        pids = run("ip", "netns", "pids", solo, check=False).stdout.split()
+        for pid in pids:
+            try:
+                os.kill(int(pid), signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+        run("ip", "netns", "del", solo, check=False)
 
 
 def udp_counters():
@@ -488,6 +562,7 @@ if __name__ == "__main__":
         "interface": check_interface,
         "every-link": check_every_link,
         "target": check_target,
+        "target-without-broadcast": check_target_without_broadcast,
         "sweep": check_sweep,
         "receive-buffer": check_receive_buffer,
         "exit-codes": check_exit_codes,

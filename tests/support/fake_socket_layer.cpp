@@ -26,6 +26,14 @@ SendAttempt FakeSocket::sendVia(const QByteArray &payload, const QHostAddress &t
   if (const auto refused = refusedLinks_.find(interfaceIndex); refused != refusedLinks_.end()) {
     return {0, refused->second};
   }
+  if (const auto refused = refusedDestinations_.find(to.toIPv4Address());
+      refused != refusedDestinations_.end()) {
+    return {0, refused->second};
+  }
+  if (fullBufferSends_ > 0) {
+    --fullBufferSends_;
+    return {0, QStringLiteral("Resource temporarily unavailable"), true};
+  }
   sent.push_back({payload, to, port, interfaceIndex});
   return {payload.size(), {}};
 }

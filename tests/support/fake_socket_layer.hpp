@@ -52,6 +52,12 @@ public:
   void failNextSend(const QString &error) { nextSendError_ = error; }
   // Every send out of the interface `index` fails with `error`, as when a firewall drops it.
   void refuseSendsVia(int index, const QString &error) { refusedLinks_[index] = error; }
+  // Every send to `address` fails with `error`, as when no route leads there.
+  void refuseSendsTo(const QHostAddress &address, const QString &error) {
+    refusedDestinations_[address.toIPv4Address()] = error;
+  }
+  // The next `count` sends find the system's send buffer full and send nothing.
+  void fillSendBuffer(int count) { fullBufferSends_ = count; }
   // The next receive fails the same way.
   void failNextReceive(const QString &error) { nextReceiveError_ = error; }
   // Makes the broadcast option refuse to turn on, as some systems may.
@@ -69,6 +75,8 @@ private:
   std::deque<Datagram> waiting_;
   std::optional<QString> nextSendError_;
   std::map<int, QString> refusedLinks_;
+  std::map<quint32, QString> refusedDestinations_;
+  int fullBufferSends_ = 0;
   bool failing_ = false;
   std::optional<QString> nextReceiveError_;
 };
@@ -90,6 +98,10 @@ public:
   void refuseBindOf(std::int64_t port, const QString &error) { refused_.push_back({port, error}); }
 
   [[nodiscard]] FakeSocket *lastSocket() const { return lastSocket_; }
+  // The last socket while it is open: what its user may still send through and read from.
+  [[nodiscard]] FakeSocket *openSocket() const {
+    return lastSocket_ != nullptr && lastSocket_->isOpen() ? lastSocket_.data() : nullptr;
+  }
   [[nodiscard]] std::size_t pendingBinds() const { return pending_.size(); }
 
   bool deferBinds = false;

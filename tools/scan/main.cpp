@@ -113,7 +113,7 @@ int runScan(const ScanOptions &options) {
   const std::size_t limit =
       options.count ? static_cast<std::size_t>(*options.count) : scanner.devices().size();
   const std::vector<ScanRow> rows =
-      resultRows(scanner.devices(), scanner.origins(), options.sort, limit);
+      orderedRows(scanRows(scanner.devices(), scanner.origins()), options.sort, limit);
   int status = 0;
   switch (scanner.outcome()) {
   case ScanOutcome::Listed:
@@ -133,6 +133,9 @@ int runScan(const ScanOptions &options) {
   if (!writeStandardOutput(results)) {
     report.problem(QStringLiteral("The results could not be written to standard output."));
     status = kUsageError;
+  } else if (options.format == OutputFormat::Table) {
+    // The marks' sentences would break the table's columns: they follow it, one line a row.
+    writeStandardError(tableFootnotes(rows));
   }
   finishConsole(status);
   return status;

@@ -3,7 +3,10 @@
 #include "table_text.hpp"
 #include "target_addresses.hpp"
 
+#include "core/console_text.hpp"
 #include "core/device_list_writer.hpp"
+
+#include <QString>
 
 #include <algorithm>
 #include <array>
@@ -13,6 +16,30 @@
 namespace vostrel::scan {
 
 namespace {
+
+// Before the address of a row whose warning follows the table.
+constexpr std::string_view kMarkPrefix = "! ";
+
+std::optional<std::string> known(const std::string &text) {
+  return text.empty() ? std::nullopt : std::optional(text);
+}
+
+// The writers take network text, one char per byte. A warning quotes device text with the marks
+// the window shows for characters it will not draw (U+FFFD) and for a cut (U+2026); they become
+// "?" and "...", so the sentence reads the same in every format.
+std::string warningAsNetworkText(const std::string &utf8) {
+  std::string out;
+  for (const QChar character :
+       QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))) {
+    const char16_t code = character.unicode();
+    if (code == 0x2026) {
+      out += "...";
+    } else {
+      out.push_back(code <= 0xFF ? static_cast<char>(code) : '?');
+    }
+  }
+  return out;
+}
 
 // The address part of an "IP Address" value ("10.0.0.7" of "10.0.0.7:8080"), when it is one.
 std::optional<std::uint32_t> ipKey(const std::string &value) {
@@ -35,7 +62,11 @@ std::string formatTable(const std::vector<ScanRow> &rows) {
   lines.reserve(rows.size() + 1);
   lines.push_back(tableTitles());
   for (const ScanRow &row : rows) {
-    lines.push_back(tableCells(*row.record, row.origin->interfaceName));
+    TableCells cells = tableCells(*row.record, row.interfaceName);
+    if (!row.warning.empty()) {
+      cells[0].insert(0, kMarkPrefix);
+    }
+    lines.push_back(std::move(cells));
   }
   ColumnWidths widths{};
   for (const TableCells &line : lines) {
@@ -50,13 +81,12 @@ std::string formatTable(const std::vector<ScanRow> &rows) {
 }
 
 std::string formatWithWriter(const std::vector<ScanRow> &rows, ExportFormat format) {
-  const DeviceListWriter writer(format, {kInterfaceColumn, kSenderColumn});
+  const DeviceListWriter writer(format, {kInterfaceColumn, kSenderColumn, kWarningColumn});
   std::string out;
   writer.appendHeader(out);
   for (const ScanRow &row : rows) {
-    const std::array<std::optional<std::string>, 2> extras{
-        row.origin->interfaceName.empty() ? std::nullopt : std::optional(row.origin->interfaceName),
-        row.origin->from.empty() ? std::nullopt : std::optional(row.origin->from)};
+    const std::array<std::optional<std::string>, 3> extras{
+        known(row.interfaceName), known(row.from), known(warningAsNetworkText(row.warning))};
     writer.appendRow(out, *row.record, extras);
   }
   return out;
@@ -64,13 +94,10 @@ std::string formatWithWriter(const std::vector<ScanRow> &rows, ExportFormat form
 
 } // namespace
 
-std::vector<ScanRow> resultRows(const DeviceList &devices, const std::vector<RowOrigin> &origins,
-                                SortOrder order, std::size_t limit) {
-  std::vector<ScanRow> rows;
-  const std::size_t count = std::min({devices.size(), origins.size(), limit});
-  rows.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    rows.push_back({&devices.at(i), &origins[i]});
+std::vector<ScanRow> orderedRows(std::vector<ScanRow> rows, SortOrder order, std::size_t limit) {
+  // The first `limit` to arrive, then in the order asked for.
+  if (rows.size() > limit) {
+    rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(limit), rows.end());
   }
   switch (order) {
   case SortOrder::Arrival:
@@ -108,6 +135,23 @@ std::string formatResults(const std::vector<ScanRow> &rows, OutputFormat format)
     return formatWithWriter(rows, ExportFormat::Csv);
   }
   return formatTable(rows);
+}
+
+std::string tableFootnotes(const std::vector<ScanRow> &rows) {
+  std::string out;
+  for (const ScanRow &row : rows) {
+    if (row.warning.empty()) {
+      continue;
+    }
+    out += kMarkPrefix;
+    out += escapeLatin1ForConsole(row.record->ipAddress);
+    out += " (";
+    out += escapeLatin1ForConsole(row.record->macAddress);
+    out += "): ";
+    out += escapeUtf8ForConsole(row.warning);
+    out += '\n';
+  }
+  return out;
 }
 
 } // namespace vostrel::scan

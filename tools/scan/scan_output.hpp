@@ -2,7 +2,6 @@
 
 #include "scan_options.hpp"
 
-#include "core/device_list.hpp"
 #include "core/device_record.hpp"
 
 #include <string>
@@ -10,29 +9,31 @@
 
 namespace vostrel::scan {
 
-// Where a listed device's latest answer came from. Both are network text like the record's
-// values (one char per byte); empty when not known.
-struct RowOrigin {
+// One row to print: a listed record and where its latest answer came from. The interface name
+// and the sender are network text like the record's values (one char per byte); the warning is
+// UTF-8 text, the sentences that say what the row's marks mean. Each is empty when not known.
+struct ScanRow {
+  const DeviceRecord *record = nullptr;
   std::string interfaceName;
   std::string from;
+  std::string warning;
 };
 
-struct ScanRow {
-  const DeviceRecord *record;
-  const RowOrigin *origin;
-};
-
-// The rows to print: in order of arrival or sorted (ties keep their order of arrival), at most
-// `limit` of them. `origins` holds one entry per listed record.
-[[nodiscard]] std::vector<ScanRow> resultRows(const DeviceList &devices,
-                                              const std::vector<RowOrigin> &origins,
-                                              SortOrder order, std::size_t limit);
+// The rows to print: the first `limit` of `rows` (in order of arrival), in that order or sorted
+// (ties keep their order of arrival).
+[[nodiscard]] std::vector<ScanRow> orderedRows(std::vector<ScanRow> rows, SortOrder order,
+                                               std::size_t limit);
 
 // Everything standard output carries. Table: a header and one line per row, the columns aligned
-// (a cell wider than kMaxAlignedWidth pushes only its own line out) and every cell escaped as on
-// the console; nothing at all without rows. JSON Lines and CSV: the device list writers with
-// "interface" and "from" added; CSV always starts with its header row.
+// (a cell wider than kMaxAlignedWidth pushes only its own line out), every cell escaped as on
+// the console and a "! " before the address of a row with a warning; nothing at all without rows.
+// JSON Lines and CSV: the device list writers with "interface", "from" and "warning" added; CSV
+// always starts with its header row.
 [[nodiscard]] std::string formatResults(const std::vector<ScanRow> &rows, OutputFormat format);
+
+// What follows the table on standard error: one line per row with a warning, "! ADDRESS (MAC):
+// WARNING", escaped as on the console; empty when no row has one.
+[[nodiscard]] std::string tableFootnotes(const std::vector<ScanRow> &rows);
 
 // Columns are padded to the widest cell up to this many characters: one hostile cell of 65,000
 // characters must not pad every other line to its width.

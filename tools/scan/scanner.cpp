@@ -1,17 +1,10 @@
 #include "scanner.hpp"
 
-#include "core/announcement.hpp"
 #include "core/console_output.hpp"
-#include "core/protocol.hpp"
 #include "discovery/discovery_request.hpp"
 #include "discovery/interfaces.hpp"
 #include "discovery/unhandled_error.hpp"
 
-#include <QHostAddress>
-#include <QNetworkInterface>
-
-#include <algorithm>
-#include <cmath>
 #include <string>
 #include <utility>
 
@@ -19,18 +12,8 @@ namespace vostrel::scan {
 
 namespace {
 
-// How long a paced sweep waits before it tries again after the system said its send buffer is
-// full: long enough for the link to drain some of it, short next to any pace.
-constexpr int kBufferFullRetryMs = 2;
-// Datagrams one pacing tick may send, so that answers are read between ticks even at full rate.
-constexpr std::size_t kMaxSendsPerTick = 256;
-
-QByteArray requestPayload() {
-  return {kDiscoveryRequest.data(), static_cast<qsizetype>(kDiscoveryRequest.size())};
-}
-
-std::string latin1(const QString &text) {
-  return text.toLatin1().toStdString();
+void printLine(std::string_view utf8) {
+  printUtf8Line(utf8);
 }
 
 QString mebibytes(std::int64_t bytes) {
@@ -52,77 +35,81 @@ std::string receiveBufferCappedLine(std::int64_t granted) {
 } // namespace
 
 Scanner::Scanner(SocketLayer &layer, ScanOptions options, ProblemSink problems, QObject *parent)
-    : QObject(parent), layer_(layer), options_(std::move(options)), problems_(std::move(problems)) {
-  paceTimer_.setTimerType(Qt::PreciseTimer);
+    : QObject(parent), options_(std::move(options)), problems_(std::move(problems)),
+      session_(layer) {
+  // Without --verbose the lines go nowhere: not even built for every answer of a large burst.
+  session_.setLogAnswers(options_.verbose);
   waitTimer_.setSingleShot(true);
   quietTimer_.setSingleShot(true);
-  connect(&paceTimer_, &QTimer::timeout, this, [this] { guarded([this] { sendDueTargets(); }); });
   connect(&waitTimer_, &QTimer::timeout, this, &Scanner::stop);
   connect(&quietTimer_, &QTimer::timeout, this, &Scanner::stop);
-}
 
-Scanner::~Scanner() {
-  stopping_ = true;
-  if (socket_) {
-    socket_->close();
-  }
-}
-
-ScanOutcome Scanner::outcome() const noexcept {
-  if (requestsDelivered_ == 0) {
-    return ScanOutcome::NothingSent;
-  }
-  return devices_.empty() ? ScanOutcome::NoneAnswered : ScanOutcome::Listed;
-}
-
-void Scanner::start() {
-  targets_ = expandTargets(options_.targets);
-  layer_.bind(options_.boundPort(), [this](std::unique_ptr<DatagramSocket> socket, QString error) {
-    completeBind(std::move(socket), error);
-  });
-}
-
-void Scanner::completeBind(std::unique_ptr<DatagramSocket> socket, const QString &error) {
-  if (!socket) {
+  connect(&session_, &DiscoverySession::bound, this, [this] { guarded([this] { bound(); }); });
+  connect(&session_, &DiscoverySession::bindFailed, this, [this](const QString &error) {
     problems_(error + QLatin1Char('.'));
     QMetaObject::invokeMethod(this, &Scanner::stop, Qt::QueuedConnection);
-    return;
-  }
-  socket_ = std::move(socket);
-  socket_->setBroadcastEnabled(true);
-  connect(socket_.get(), &DatagramSocket::eventRaised, this,
-          [this](SocketEvent event) { guarded([&] { handleSocketEvent(event); }); });
-  connect(socket_.get(), &DatagramSocket::errorOccurred, this, [this](const QString &message) {
-    printUtf8Line("An error occurred: " + message.toStdString());
+  });
+  connect(&session_, &DiscoverySession::socketFailed, this, [this](const QString &message) {
     if (!stopping_) {
       problems_((requestsDelivered_ == 0 ? QStringLiteral("The request could not be sent: %1.")
                                          : QStringLiteral("The socket failed: %1."))
                     .arg(message));
     }
   });
-  connect(socket_.get(), &DatagramSocket::ended, this, [this] { handleSocketEnd(); });
+  connect(&session_, &DiscoverySession::socketClosed, this, [this] {
+    if (!stopping_) {
+      // The socket layer closed it after an error (already reported): the scan cannot go on.
+      QMetaObject::invokeMethod(this, &Scanner::stop, Qt::QueuedConnection);
+    }
+  });
+  connect(&session_, &DiscoverySession::sweepFinished, this, &Scanner::targetsSwept);
+  connect(&session_, &DiscoverySession::deviceAppended, this, &Scanner::deviceAppended);
+  connect(&session_, &DiscoverySession::listFull, this, [this] {
+    problems_(QStringLiteral("The device list is full (%1 devices or %2 MiB of text): answers "
+                             "that would add devices or grow listed ones were dropped.")
+                  .arg(session_.devices().limits().maxRows)
+                  .arg(session_.devices().limits().maxTextBytes / (1024u * 1024u)));
+  });
+}
 
-  printSocketBound(socket_->localPort(), socket_->portHeldElsewhere());
-  const std::int64_t receiveBuffer = socket_->receiveBufferBytes();
+Scanner::~Scanner() {
+  stopping_ = true;
+  disconnect(&session_, nullptr, this, nullptr);
+  session_.close();
+}
+
+ScanOutcome Scanner::outcome() const noexcept {
+  if (requestsDelivered_ == 0) {
+    return ScanOutcome::NothingSent;
+  }
+  return session_.devices().empty() ? ScanOutcome::NoneAnswered : ScanOutcome::Listed;
+}
+
+void Scanner::start() {
+  targets_ = expandTargets(options_.targets);
+  session_.bind(options_.boundPort());
+}
+
+void Scanner::bound() {
+  printSocketBound(session_.boundPort().value_or(options_.boundPort()),
+                   session_.portHeldElsewhere());
+  const std::int64_t receiveBuffer = session_.receiveBufferBytes();
   if (receiveBuffer >= 0 && receiveBuffer < kBurstReceiveBufferBytes) {
-    printUtf8Line(receiveBufferCappedLine(receiveBuffer));
+    printLine(receiveBufferCappedLine(receiveBuffer));
   }
   sendBroadcasts();
-  if (!socket_->isOpen() || stopping_) {
+  if (!session_.boundPort().has_value() || stopping_) {
     return;
   }
   if (targets_.empty()) {
     allRequestsSent();
     return;
   }
-  paceClock_.start();
-  // A tick every millisecond at 1,000 a second or more; slower paces tick as often as they send.
-  paceTimer_.start(std::clamp(1000 / options_.rate, 1, 20));
-  sendDueTargets();
+  session_.sweep(targets_, options_.port, options_.rate, printLine);
 }
 
 void Scanner::sendBroadcasts() {
-  std::vector<BroadcastLink> links = layer_.broadcastLinks();
+  std::vector<BroadcastLink> links = session_.broadcastLinks();
   if (!options_.interfaces.isEmpty()) {
     links = linksNamed(std::move(links), options_.interfaces);
     if (links.empty()) {
@@ -132,56 +119,30 @@ void Scanner::sendBroadcasts() {
       return;
     }
   }
-  const RequestOutcome sent = sendDiscoveryRequest(
-      *socket_, options_.port, links, [](std::string_view line) { printUtf8Line(line); });
-  // When no copy went out the socket fails with the reason, which the error handler reports.
-  requestsDelivered_ += sent.delivered;
+  if (links.empty() && !targets_.empty()) {
+    // A routed or point-to-point link only: a broadcast would fail and has nowhere to go, while
+    // the targets are reachable by the routes that do exist.
+    printLatin1Line("No interface can broadcast: sending only to the --target addresses");
+    return;
+  }
+  // A broadcast that fails must not close the socket: the targets' requests and every answer
+  // go through it too.
+  const RequestOutcome sent =
+      session_.broadcastRequest(options_.port, links, printLine, UnsentRequest::keepSocket);
+  requestsDelivered_ += static_cast<std::size_t>(sent.delivered);
+  if (sent.delivered == 0 && targets_.empty()) {
+    problems_(QStringLiteral("The request could not be sent: %1.").arg(sent.firstError));
+  }
 }
 
-void Scanner::sendDueTargets() {
-  if (!socket_ || !socket_->isOpen() || stopping_) {
-    paceTimer_.stop();
-    return;
-  }
-  const QByteArray payload = requestPayload();
-  const double elapsedSeconds = static_cast<double>(paceClock_.nsecsElapsed()) / 1e9;
-  const auto due = std::min(
-      targets_.size(),
-      paceBase_ + static_cast<std::size_t>(std::floor(elapsedSeconds * options_.rate)) + 1);
-  for (std::size_t sends = 0; nextTarget_ < due && sends < kMaxSendsPerTick; ++sends) {
-    const QHostAddress to(targets_[nextTarget_]);
-    const SendAttempt attempt = socket_->sendVia(payload, to, options_.port, 0);
-    if (attempt.bufferFull) {
-      // The link is slower than the pace: start the pace afresh once it has drained a little,
-      // instead of catching up in a burst that would fill the buffer again.
-      paceBase_ = nextTarget_;
-      paceClock_.restart();
-      paceTimer_.start(kBufferFullRetryMs);
-      return;
-    }
-    const std::string destination = latin1(to.toString()) + ":" + std::to_string(options_.port);
-    if (attempt.failed()) {
-      if (targetsFailed_++ == 0) {
-        firstTargetError_ = to.toString() + QStringLiteral(": ") + attempt.error;
-      }
-      printUtf8Line("Could not send to " + destination + ": " + attempt.error.toStdString());
-    } else {
-      ++requestsDelivered_;
-      printLatin1Line("Sent " + std::to_string(attempt.bytes) + " bytes to " + destination);
-    }
-    ++nextTarget_;
-  }
-  if (nextTarget_ < targets_.size()) {
-    paceTimer_.start(std::clamp(1000 / options_.rate, 1, 20));
-    return;
-  }
-  paceTimer_.stop();
-  if (targetsFailed_ > 0) {
+void Scanner::targetsSwept(const SweepOutcome &outcome) {
+  requestsDelivered_ += outcome.delivered;
+  if (outcome.failed > 0) {
     problems_(QStringLiteral("The request could not be sent to %1 of %2 target addresses (first: "
                              "%3).")
-                  .arg(targetsFailed_)
-                  .arg(targets_.size())
-                  .arg(firstTargetError_));
+                  .arg(outcome.failed)
+                  .arg(outcome.targets)
+                  .arg(outcome.firstFailure));
   }
   allRequestsSent();
 }
@@ -193,55 +154,18 @@ void Scanner::allRequestsSent() {
     return;
   }
   waitTimer_.start(options_.waitMs);
-  if (!devices_.empty()) {
+  if (!session_.devices().empty()) {
     quietTimer_.start(options_.quietMs);
   }
 }
 
-void Scanner::handleSocketEvent(SocketEvent event) {
-  if (event != SocketEvent::Read || stopping_ || !socket_) {
+void Scanner::deviceAppended() {
+  if (stopping_) {
     return;
   }
-  const std::optional<Datagram> datagram = socket_->receive();
-  if (datagram) {
-    handleDatagram(*datagram);
-  }
-}
-
-void Scanner::handleDatagram(const Datagram &datagram) {
-  const std::string_view text(datagram.payload.constData(),
-                              static_cast<std::size_t>(datagram.payload.size()));
-  if (text == kDiscoveryRequest) {
-    return;
-  }
-  const std::string sender = latin1(datagram.sender.toString());
-  if (options_.verbose) {
-    printReceivedResponse(text, sender);
-  }
-  std::optional<DeviceRecord> record = parseAnnouncement(text, sender);
-  if (!record) {
-    return;
-  }
-  RowOrigin origin{interfaceName(datagram.interfaceIndex), sender};
-  const DeviceList::MergeResult merged = devices_.merge(std::move(*record));
-  switch (merged.change) {
-  case DeviceList::Change::Replaced:
-    origins_[merged.row] = std::move(origin);
-    return;
-  case DeviceList::Change::Dropped:
-    if (merged.firstDropSinceClear) {
-      problems_(QStringLiteral("The device list is full (%1 devices or %2 MiB of text): answers "
-                               "that would add devices or grow listed ones were dropped.")
-                    .arg(devices_.limits().maxRows)
-                    .arg(devices_.limits().maxTextBytes / (1024u * 1024u)));
-    }
-    return;
-  case DeviceList::Change::Appended:
-    origins_.push_back(std::move(origin));
-    break;
-  }
-  Q_EMIT deviceCountChanged(devices_.size());
-  if (options_.count && devices_.size() >= static_cast<std::size_t>(*options_.count)) {
+  const std::size_t count = session_.devices().size();
+  Q_EMIT deviceCountChanged(count);
+  if (options_.count && count >= static_cast<std::size_t>(*options_.count)) {
     stop();
     return;
   }
@@ -250,13 +174,21 @@ void Scanner::handleDatagram(const Datagram &datagram) {
   }
 }
 
-void Scanner::handleSocketEnd() {
-  printLatin1Line("Socket closed.");
-  if (!stopping_) {
-    // The socket layer closed it after an error (already reported): the scan cannot go on.
-    paceTimer_.stop();
-    QMetaObject::invokeMethod(this, &Scanner::stop, Qt::QueuedConnection);
+std::vector<ScanRow> scanRows(const DeviceList &devices, const DeviceOrigins &origins) {
+  std::vector<ScanRow> rows;
+  rows.reserve(devices.size());
+  for (std::size_t i = 0; i < devices.size(); ++i) {
+    ScanRow row{&devices.at(i), {}, {}, {}};
+    if (const InterfaceDescription *answeredOn = origins.interfaceOf(i)) {
+      row.interfaceName = answeredOn->name.toLatin1().toStdString();
+    }
+    if (const std::optional<Ipv4Address> sender = origins.senderOf(i)) {
+      row.from = formatIpv4(*sender);
+    }
+    row.warning = origins.warnings(devices, i).join(QLatin1Char(' ')).toStdString();
+    rows.push_back(std::move(row));
   }
+  return rows;
 }
 
 void Scanner::stop() {
@@ -265,22 +197,10 @@ void Scanner::stop() {
   }
   finished_ = true;
   stopping_ = true;
-  paceTimer_.stop();
   waitTimer_.stop();
   quietTimer_.stop();
-  if (socket_) {
-    socket_->close();
-  }
+  session_.close();
   Q_EMIT finished();
-}
-
-const std::string &Scanner::interfaceName(int index) {
-  auto found = interfaceNames_.find(index);
-  if (found == interfaceNames_.end()) {
-    const QString name = index > 0 ? QNetworkInterface::interfaceNameFromIndex(index) : QString();
-    found = interfaceNames_.emplace(index, latin1(name)).first;
-  }
-  return found->second;
 }
 
 } // namespace vostrel::scan

@@ -5,25 +5,24 @@
 
 #include "core/device_list.hpp"
 #include "discovery/datagram_socket.hpp"
+#include "discovery/device_origins.hpp"
+#include "discovery/discovery_session.hpp"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
 #include <cstdint>
 #include <functional>
-#include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace vostrel::scan {
 
 enum class ScanOutcome { Listed, NoneAnswered, NothingSent };
 
-// One scan: binds, sends the request on the chosen links and to the targets, and merges the
-// answers until a timer, the count or stop() ends it. Console lines go through the console;
-// problems, one sentence each, go to `problems`.
+// One scan on the discovery session: binds, sends the request on the chosen links and to the
+// targets, and keeps the answers until a timer, the count or stop() ends it. Console lines go
+// through the console; problems, one sentence each, go to `problems`.
 class Scanner final : public QObject {
   Q_OBJECT
 public:
@@ -38,8 +37,9 @@ public:
   // emitted once, by the first end.
   void stop();
 
-  [[nodiscard]] const DeviceList &devices() const noexcept { return devices_; }
-  [[nodiscard]] const std::vector<RowOrigin> &origins() const noexcept { return origins_; }
+  [[nodiscard]] const DeviceList &devices() const noexcept { return session_.devices(); }
+  // Where each listed device answered from, row by row beside devices().
+  [[nodiscard]] const DeviceOrigins &origins() const noexcept { return session_.origins(); }
   [[nodiscard]] ScanOutcome outcome() const noexcept;
 
 Q_SIGNALS:
@@ -47,38 +47,27 @@ Q_SIGNALS:
   void deviceCountChanged(std::size_t count);
 
 private:
-  void completeBind(std::unique_ptr<DatagramSocket> socket, const QString &error);
+  void bound();
   void sendBroadcasts();
-  void sendDueTargets();
+  void targetsSwept(const SweepOutcome &outcome);
   void allRequestsSent();
-  void handleSocketEvent(SocketEvent event);
-  void handleDatagram(const Datagram &datagram);
-  void handleSocketEnd();
-  [[nodiscard]] const std::string &interfaceName(int index);
+  void deviceAppended();
 
-  SocketLayer &layer_;
   ScanOptions options_;
   ProblemSink problems_;
-  std::unique_ptr<DatagramSocket> socket_;
-  DeviceList devices_;
-  std::vector<RowOrigin> origins_;
-  std::unordered_map<int, std::string> interfaceNames_;
-
+  DiscoverySession session_;
   std::vector<std::uint32_t> targets_;
-  std::size_t nextTarget_ = 0;
-  // Pacing: target number `paceBase_` was due when `paceClock_` started.
-  std::size_t paceBase_ = 0;
-  QElapsedTimer paceClock_;
-  QTimer paceTimer_;
-  std::size_t targetsFailed_ = 0;
-  QString firstTargetError_;
 
   QTimer waitTimer_;
   QTimer quietTimer_;
-  int requestsDelivered_ = 0;
+  std::size_t requestsDelivered_ = 0;
   bool requestsDone_ = false;
   bool stopping_ = false;
   bool finished_ = false;
 };
+
+// The listed devices with where each answered from and what its marks mean, in order of arrival.
+[[nodiscard]] std::vector<ScanRow> scanRows(const DeviceList &devices,
+                                            const DeviceOrigins &origins);
 
 } // namespace vostrel::scan

@@ -1,6 +1,8 @@
 #include "scan_output.hpp"
 #include "target_addresses.hpp"
 
+#include "core/device_list.hpp"
+
 #include <QTest>
 
 #include <string>
@@ -11,17 +13,33 @@ using namespace vostrel::scan;
 
 namespace {
 
+struct Origin {
+  std::string interfaceName;
+  std::string from;
+  std::string warning;
+};
+
 struct Listed {
   DeviceList devices;
-  std::vector<RowOrigin> origins;
+  std::vector<Origin> origins;
 
-  void add(DeviceRecord record, RowOrigin origin = {"eth0", "10.0.0.1"}) {
+  void add(DeviceRecord record, Origin origin = {"eth0", "10.0.0.1", ""}) {
     const DeviceList::MergeResult merged = devices.merge(std::move(record));
     if (merged.change == DeviceList::Change::Appended) {
       origins.push_back(std::move(origin));
     } else {
       origins[merged.row] = std::move(origin);
     }
+  }
+
+  [[nodiscard]] std::vector<ScanRow> rows(SortOrder order = SortOrder::Arrival,
+                                          std::size_t limit = 100) const {
+    std::vector<ScanRow> all;
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+      all.push_back(
+          {&devices.at(i), origins[i].interfaceName, origins[i].from, origins[i].warning});
+    }
+    return orderedRows(std::move(all), order, limit);
   }
 };
 
@@ -51,6 +69,7 @@ private Q_SLOTS:
   void shouldNotPadEveryLineToOneHugeCell();
   void shouldPrintNoTableWithoutDevices();
   void shouldAddInterfaceAndSenderToTheWriters();
+  void shouldCarryTheWarningInEveryFormat();
 };
 
 void ScanOutputTest::shouldExpandTargets_data() {
@@ -119,18 +138,17 @@ void ScanOutputTest::shouldOrderRows() {
   listed.add({"10.0.0.9", "a", "02:00:00:00:00:0a", ""});
   listed.add({"10.0.0.9", "c", "02:00:00:00:00:0c", ""});
   listed.add({"also-text", "e", "02:00:00:00:00:ff", ""});
-  const std::vector<ScanRow> rows =
-      resultRows(listed.devices, listed.origins, static_cast<SortOrder>(order), 100);
+  const std::vector<ScanRow> rows = listed.rows(static_cast<SortOrder>(order));
   QCOMPARE(q(hostsInOrder(rows)), hosts);
 }
 
 void ScanOutputTest::shouldAlignTheTableAndEscapeEveryCell() {
   Listed listed;
-  listed.add({"10.0.0.2", "short", "02:00:00:00:00:01", "Info"}, {"eth0", "10.0.0.2"});
+  listed.add({"10.0.0.2", "short", "02:00:00:00:00:01", "Info"}, {"eth0", "10.0.0.2", ""});
   // ESC, CR, LF and a byte past 0x7F: no raw control reaches the terminal, 0xE9 is one "é".
-  listed.add({"10.0.0.30", "evil\x1b[2J\r\n\xe9", "02:00:00:00:00:02", "x\ty"}, {"", "10.0.0.30"});
-  const std::string table = formatResults(
-      resultRows(listed.devices, listed.origins, SortOrder::Arrival, 100), OutputFormat::Table);
+  listed.add({"10.0.0.30", "evil\x1b[2J\r\n\xe9", "02:00:00:00:00:02", "x\ty"},
+             {"", "10.0.0.30", ""});
+  const std::string table = formatResults(listed.rows(), OutputFormat::Table);
   const std::string expected =
       "IP Address  Host Name         MAC Address        Other Info  Interface\n"
       "10.0.0.2    short             02:00:00:00:00:01  Info        eth0\n"
@@ -142,8 +160,7 @@ void ScanOutputTest::shouldNotPadEveryLineToOneHugeCell() {
   Listed listed;
   listed.add({"10.0.0.2", std::string(60'000, 'h'), "02:00:00:00:00:01", "a"});
   listed.add({"10.0.0.3", "b", "02:00:00:00:00:02", "a"});
-  const std::string table = formatResults(
-      resultRows(listed.devices, listed.origins, SortOrder::Arrival, 100), OutputFormat::Table);
+  const std::string table = formatResults(listed.rows(), OutputFormat::Table);
   const std::string last = table.substr(table.rfind('\n', table.size() - 2) + 1);
   QCOMPARE(q(last), q("10.0.0.3    b" + std::string(kMaxAlignedWidth + 1, ' ') +
                       "02:00:00:00:00:02  a           eth0\n"));
@@ -159,10 +176,9 @@ void ScanOutputTest::shouldPrintNoTableWithoutDevices() {
 
 void ScanOutputTest::shouldAddInterfaceAndSenderToTheWriters() {
   Listed listed;
-  listed.add({"10.0.0.2", "h", "02:00:00:00:00:01", "i"}, {"eth1", "10.0.0.7"});
-  listed.add({"10.0.0.3", "g", "02:00:00:00:00:02", "j"}, {"", "10.0.0.3"});
-  const std::vector<ScanRow> rows =
-      resultRows(listed.devices, listed.origins, SortOrder::Arrival, 100);
+  listed.add({"10.0.0.2", "h", "02:00:00:00:00:01", "i"}, {"eth1", "10.0.0.7", ""});
+  listed.add({"10.0.0.3", "g", "02:00:00:00:00:02", "j"}, {"", "10.0.0.3", ""});
+  const std::vector<ScanRow> rows = listed.rows();
   const QString json = q(formatResults(rows, OutputFormat::JsonLines));
   const QStringList lines = json.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   QCOMPARE(lines.size(), 2);
@@ -173,8 +189,37 @@ void ScanOutputTest::shouldAddInterfaceAndSenderToTheWriters() {
   const QString csv = q(formatResults(rows, OutputFormat::Csv));
   QVERIFY2(csv.startsWith(QLatin1String(
                "\"IP Address\",\"Host Name\",\"MAC Address\",\"Other Info\",\"Interface\","
-               "\"From\"\r\n")),
+               "\"From\",\"Warning\"\r\n")),
            qPrintable(csv));
+}
+
+void ScanOutputTest::shouldCarryTheWarningInEveryFormat() {
+  // As the window words it: a quoted device text whose control character shows as U+FFFD.
+  const std::string warning = "Also answered by 02:00:00:00:00:02 (tw\xef\xbf\xbdin\xe2\x80\xa6)";
+  Listed listed;
+  listed.add({"10.0.0.2", "h", "02:00:00:00:00:01", "i"}, {"eth0", "10.0.0.2", warning});
+  listed.add({"10.0.0.3", "g", "02:00:00:00:00:03", "j"}, {"eth0", "10.0.0.3", ""});
+  const std::vector<ScanRow> rows = listed.rows();
+
+  const std::string table = formatResults(rows, OutputFormat::Table);
+  const QStringList lines = q(table).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  QCOMPARE(lines.size(), 3);
+  QVERIFY2(lines[1].startsWith(QLatin1String("! 10.0.0.2  ")), qPrintable(lines[1]));
+  QVERIFY2(lines[2].startsWith(QLatin1String("10.0.0.3    ")), qPrintable(lines[2]));
+  QCOMPARE(q(tableFootnotes(rows)), q("! 10.0.0.2 (02:00:00:00:00:01): " + warning + "\n"));
+
+  const QStringList json =
+      q(formatResults(rows, OutputFormat::JsonLines)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  QVERIFY2(json[0].endsWith(
+               QLatin1String(",\"warning\":\"Also answered by 02:00:00:00:00:02 (tw?in...)\"}")),
+           qPrintable(json[0]));
+  QVERIFY2(!json[1].contains(QLatin1String("warning")), qPrintable(json[1]));
+  const QStringList csv =
+      q(formatResults(rows, OutputFormat::Csv)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  QVERIFY2(csv[1].endsWith(QLatin1String(",\"Also answered by 02:00:00:00:00:02 (tw?in...)\"")),
+           qPrintable(csv[1]));
+  QVERIFY2(csv[2].endsWith(QLatin1String(",\"10.0.0.3\",\"\"")), qPrintable(csv[2]));
+  QCOMPARE(q(tableFootnotes(listed.rows(SortOrder::Arrival, 0))), QString());
 }
 
 QTEST_GUILESS_MAIN(ScanOutputTest)

@@ -1,0 +1,218 @@
+#include "console_capture.hpp"
+#include "discovery/discovery_session.hpp"
+#include "fake_socket_layer.hpp"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+using vostrel::DiscoverySession;
+using vostrel::SweepOutcome;
+using vostrel::UnsentRequest;
+using vostrel::test::ConsoleCapture;
+using vostrel::test::FakeSocket;
+using vostrel::test::FakeSocketLayer;
+
+namespace {
+
+const QByteArray kRequest("Discovery: Who is out there?");
+
+std::uint32_t ipv4(const char *text) {
+  return QHostAddress(QString::fromLatin1(text)).toIPv4Address();
+}
+
+std::vector<vostrel::BroadcastLink> twoLinks() {
+  return {{3, QStringLiteral("eth1"), {}}, {2, QStringLiteral("eth0"), {}}};
+}
+
+// Collects the lines a send gives its sink.
+struct Lines {
+  QStringList lines;
+  [[nodiscard]] vostrel::LineSink sink() {
+    return [this](std::string_view line) {
+      lines.append(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+    };
+  }
+};
+
+} // namespace
+
+class TestDiscoverySession : public QObject {
+  Q_OBJECT
+
+private Q_SLOTS:
+  void shouldSweepEveryTargetAndGoOnPastFailuresAndAFullBuffer() {
+    FakeSocketLayer layer;
+    DiscoverySession session(layer);
+    session.bind(30303);
+    FakeSocket &socket = *layer.openSocket();
+    socket.refuseSendsTo(QHostAddress(QStringLiteral("10.0.0.2")),
+                         QStringLiteral("No route to host"));
+    // The buffer is full twice: the sweep waits and sends again instead of counting a failure.
+    socket.fillSendBuffer(2);
+    std::optional<SweepOutcome> outcome;
+    connect(&session, &DiscoverySession::sweepFinished, this,
+            [&](const SweepOutcome &done) { outcome = done; });
+    Lines sent;
+
+    session.sweep({ipv4("10.0.0.1"), ipv4("10.0.0.2"), ipv4("10.0.0.3")}, 30303, 100'000,
+                  sent.sink());
+
+    QTRY_VERIFY(outcome.has_value());
+    QCOMPARE(outcome->targets, 3u);
+    QCOMPARE(outcome->delivered, 2u);
+    QCOMPARE(outcome->failed, 1u);
+    QCOMPARE(outcome->firstFailure, QStringLiteral("10.0.0.2: No route to host"));
+    QCOMPARE(sent.lines, (QStringList{QStringLiteral("Sent 28 bytes to 10.0.0.1:30303"),
+                                      QStringLiteral("Could not send to 10.0.0.2:30303: No route "
+                                                     "to host"),
+                                      QStringLiteral("Sent 28 bytes to 10.0.0.3:30303")}));
+    QCOMPARE(socket.sent.size(), 2u);
+    for (const FakeSocket::Sent &one : socket.sent) {
+      QCOMPARE(one.payload, kRequest);
+      QCOMPARE(one.port, 30303);
+    }
+    QCOMPARE(socket.sent[1].to, QHostAddress(QStringLiteral("10.0.0.3")));
+    QVERIFY(!session.sweeping());
+
+    // A failed target leaves the socket open: answers still come in.
+    QVERIFY(socket.isOpen());
+    socket.deliver("A B C");
+    QCOMPARE(session.devices().size(), 1u);
+  }
+
+  void shouldStopTheSweepWithTheSocket() {
+    FakeSocketLayer layer;
+    DiscoverySession session(layer);
+    session.bind(30303);
+    QPointer<FakeSocket> socket = layer.openSocket();
+    bool finished = false;
+    connect(&session, &DiscoverySession::sweepFinished, this, [&] { finished = true; });
+    Lines sent;
+    // One a second: the first goes at once, the second only after the close.
+    session.sweep({ipv4("10.0.0.1"), ipv4("10.0.0.2")}, 30303, 1, sent.sink());
+    QCOMPARE(sent.lines.size(), 1);
+    QVERIFY(session.sweeping());
+
+    session.close();
+    QVERIFY(!session.sweeping());
+    QVERIFY(!finished);
+    QCOMPARE(sent.lines.size(), 1);
+  }
+
+  void shouldKeepOrFailTheSocketWhenNoLinkTakesTheBroadcast_data() {
+    QTest::addColumn<bool>("keepSocket");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("the window: the single send's failure, then the socket ends")
+        << false << QStringList{QStringLiteral("Sent 0 bytes to 255.255.255.255:30303")};
+    QTest::newRow("the scanner: each refusal said, the socket stays for the targets")
+        << true
+        << QStringList{QStringLiteral("Could not send via eth1: Operation not permitted"),
+                       QStringLiteral("Could not send via eth0: Operation not permitted")};
+  }
+
+  void shouldKeepOrFailTheSocketWhenNoLinkTakesTheBroadcast() {
+    QFETCH(bool, keepSocket);
+    QFETCH(QStringList, lines);
+    FakeSocketLayer layer;
+    layer.links = twoLinks();
+    DiscoverySession session(layer);
+    session.bind(30303);
+    FakeSocket &socket = *layer.openSocket();
+    for (const vostrel::BroadcastLink &link : layer.links) {
+      socket.refuseSendsVia(link.index, QStringLiteral("Operation not permitted"));
+    }
+    QSignalSpy closed(&session, &DiscoverySession::socketClosed);
+    Lines sent;
+
+    const vostrel::RequestOutcome outcome = session.broadcastRequest(
+        30303, session.broadcastLinks(), sent.sink(),
+        keepSocket ? UnsentRequest::keepSocket : UnsentRequest::failSocket);
+
+    QCOMPARE(outcome.attempted, 2);
+    QCOMPARE(outcome.delivered, 0);
+    QCOMPARE(outcome.firstError, QStringLiteral("Operation not permitted"));
+    QCOMPARE(sent.lines, lines);
+    if (keepSocket) {
+      // The failure of a socket is a queued call: one pass of the loop would deliver it.
+      QCoreApplication::processEvents();
+      QCOMPARE(closed.count(), 0);
+      QVERIFY(session.boundPort().has_value());
+    } else {
+      QVERIFY(closed.wait());
+      QVERIFY(!session.boundPort().has_value());
+      QCOMPARE(session.lostPort(), std::optional<std::int64_t>(30303));
+    }
+  }
+
+  void shouldLogWhenAskedAndKeepTheSenderOfEachRow_data() {
+    QTest::addColumn<bool>("log");
+    QTest::newRow("logged, as the window does") << true;
+    QTest::newRow("silent, as the scanner without --verbose") << false;
+  }
+
+  void shouldLogWhenAskedAndKeepTheSenderOfEachRow() {
+    QFETCH(bool, log);
+    FakeSocketLayer layer;
+    DiscoverySession session(layer);
+    session.setLogAnswers(log);
+    session.bind(30303);
+    ConsoleCapture console;
+    FakeSocket &socket = *layer.openSocket();
+
+    socket.deliverAll({kRequest, "A M1 x"}, QStringLiteral("10.0.0.9"));
+    socket.deliver("B M1 y", QStringLiteral("10.0.0.8"));
+    socket.deliver("C M2 ip:10.0.0.50", QStringLiteral("10.0.0.7"));
+
+    QCOMPARE(console.lines.size(), log ? 3 : 0);
+    if (log) {
+      QCOMPARE(console.lines.first(), QStringLiteral("Received response: A M1 x from 10.0.0.9"));
+    }
+    QCOMPARE(session.devices().size(), 2u);
+    // The latest answer's sender, also where the device reports another address.
+    QCOMPARE(session.origins().senderOf(0), std::optional<std::uint32_t>(ipv4("10.0.0.8")));
+    QCOMPARE(session.origins().senderOf(1), std::optional<std::uint32_t>(ipv4("10.0.0.7")));
+    session.clearDevices();
+    QCOMPARE(session.devices().size(), 0u);
+    socket.deliver("D M3 z", QStringLiteral("10.0.0.6"));
+    QCOMPARE(session.origins().senderOf(0), std::optional<std::uint32_t>(ipv4("10.0.0.6")));
+  }
+
+  void shouldForgetTheLostPortAtTheNextBind() {
+    FakeSocketLayer layer;
+    DiscoverySession session(layer);
+    session.bind(30304);
+    QSignalSpy closed(&session, &DiscoverySession::socketClosed);
+    layer.openSocket()->failLater(QStringLiteral("Network is down"));
+    QVERIFY(closed.wait());
+    QCOMPARE(session.lostPort(), std::optional<std::int64_t>(30304));
+
+    session.bind(30305);
+    QCOMPARE(session.lostPort(), std::nullopt);
+    // A socket its user closed is not lost.
+    session.close();
+    QCOMPARE(session.lostPort(), std::nullopt);
+  }
+
+  void shouldGiveTheMarksWithoutWhereTheRowAnswered() {
+    FakeSocketLayer layer;
+    layer.interfaces[2] = {QStringLiteral("eth0"), {{ipv4("10.0.0.1"), 24}}};
+    DiscoverySession session(layer);
+    session.bind(30303);
+    FakeSocket &socket = *layer.openSocket();
+    socket.deliver("A M1 x", QStringLiteral("10.0.0.9"), 2);
+    socket.deliver("B M2 x", QStringLiteral("10.0.0.9"), 2);
+
+    const QStringList warnings = session.origins().warnings(session.devices(), 0);
+    QCOMPARE(warnings, QStringList{QStringLiteral("Also answered by M2 (B)")});
+    QCOMPARE(session.origins().description(session.devices(), 0),
+             QStringLiteral("Answered on eth0 (10.0.0.1/24)\n") + warnings.first());
+  }
+};
+
+QTEST_GUILESS_MAIN(TestDiscoverySession)
+#include "tst_discovery_session.moc"
