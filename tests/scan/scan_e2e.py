@@ -11,6 +11,7 @@ import io
 import json
 import os
 import random
+import re
 import signal
 import socket
 import subprocess
@@ -370,7 +371,8 @@ def udp_counters():
 
 def check_sweep(binary):
     """A paced sweep faster than the link: the full send buffer makes it wait and go on, the
-    socket stays open, every target gets its request and the devices are still listed."""
+    socket stays open, every target gets its request and the devices are still listed; the
+    later rounds skip the address that answered."""
     app_if, app_addr = require_env("APP_IF"), require_env("APP_ADDR")
     # A slow link with a deep queue: the socket's send buffer fills long before the queue does.
     run("tc", "qdisc", "add", "dev", app_if, "root", "tbf", "rate", "400kbit", "burst", "4kb",
@@ -385,9 +387,10 @@ def check_sweep(binary):
         run("tc", "qdisc", "del", "dev", app_if, "root", check=False)
     expect(after["SndbufErrors"] > before["SndbufErrors"],
            "the send buffer never filled: the check proved nothing")
-    # One broadcast and the 510 hosts of the /23, nothing lost to the full buffer.
+    # One broadcast and the 510 hosts of the /23, nothing lost to the full buffer; then two more
+    # rounds of a broadcast and the 509 hosts that did not answer.
     sent = after["OutDatagrams"] - before["OutDatagrams"]
-    expect(sent == 511, f"{sent} datagrams sent, expected 511")
+    expect(sent == 511 + 2 * 510, f"{sent} datagrams sent, expected {511 + 2 * 510}")
     expect(b"could not be sent" not in scan.err, f"stderr {scan.err!r}")
     expect([r["host"] for r in scan.json_rows()] == ["lab-1", "lab-2", "lab-3"],
            f"rows {scan.out!r}")
@@ -553,6 +556,95 @@ def check_hostile(binary, fixture):
                f"{column}: CSV {cells[0][column]!r}, JSON {value!r}")
 
 
+def check_late_board(binary):
+    """A board that boots after the scan started is found by --count 1: the scan asks again."""
+    scan = Scan(binary, ["--format", "jsonl", "--count", "1", "--wait", "20000"]).expect_status(0)
+    rows = scan.json_rows()
+    expect([r["host"] for r in rows] == ["late-1"], f"rows {rows!r}")
+    expect(scan.seconds < 10, f"took {scan.seconds:.1f} s after a board that boots at 2 s")
+
+
+def check_too_few(binary):
+    """--count with fewer boards than asked for prints what it found, says so, and fails."""
+    scan = Scan(binary, ["--format", "jsonl", "--count", "5", "--wait", "1500", "--quiet", "100"]
+                ).expect_status(1)
+    expect(len(scan.json_rows()) == 3, "expected the three devices printed")
+    expect(b"Only 3 of 5 devices answered." in scan.err, f"stderr {scan.err!r}")
+    expect(scan.seconds > 1.5, f"ended after {scan.seconds:.1f} s: --quiet ended a --count scan")
+
+
+def check_expect(binary):
+    """--expect: 0 once every listed board answered (early), 3 and one Missing line each in the
+    file's order otherwise; a board off the list is still printed."""
+    with tempfile.TemporaryDirectory() as folder:
+        present = os.path.join(folder, "present.txt")
+        with open(present, "w") as out:
+            out.write("# the bench\n02-00-00-00-01-01\n020000000102\n")
+        scan = Scan(binary, ["--format", "jsonl", "--expect", present, "--wait", "30000"]
+                    ).expect_status(0)
+        expect(len(scan.json_rows()) >= 2 and scan.seconds < 10,
+               f"{scan.seconds:.1f} s: did not end once the expected boards answered")
+        missing = os.path.join(folder, "missing.csv")
+        with open(missing, "w") as out:
+            out.write("IP Address,MAC Address\n,02:00:00:00:01:09\n,02:00:00:00:01:02\n"
+                      ",02:00:00:00:01:08\n")
+        scan = Scan(binary, ["--format", "jsonl", "--expect", missing, "--wait", "800",
+                             "--verbose"]).expect_status(3)
+        expect(len(scan.json_rows()) == 3, "every board answered is printed")
+        lines = [line for line in scan.err.decode().splitlines() if line.startswith("Missing: ")]
+        expect(lines == [f"Missing: 02:00:00:00:01:09 ({missing} line 2)",
+                         f"Missing: 02:00:00:00:01:08 ({missing} line 4)"], f"lines {lines!r}")
+        expect(b"02:00:00:00:01:01 answered from" in scan.err, f"stderr {scan.err!r}")
+        Scan(binary, ["--expect", os.path.join(folder, "none.txt")]).expect_status(2)
+
+
+def check_watch(binary):
+    """--watch prints new, changed and gone as they happen, ends 0 on a signal, 2 when its
+    output fails."""
+    scan = subprocess.Popen([binary, "--watch", "--format", "jsonl", "--interval", "300",
+                             "--gone-after", "2"], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    events = []
+    try:
+        out = ConsoleReader(scan.stdout, "stdout")
+        out.wait_for(r'"event":"gone".*leaves-1', timeout=20)
+        out.wait_for(r'"event":"changed".*changes-1', timeout=20)
+        scan.send_signal(signal.SIGTERM)
+        status = scan.wait(20)
+        events = [json.loads(line) for line in out.lines()]
+    finally:
+        if scan.poll() is None:
+            scan.kill()
+            scan.wait()
+    expect(status == 0, f"exit status {status} after SIGTERM")
+    seen = [(e["event"], e["host"]) for e in events]
+    expect(sorted(seen[:3]) == [("new", "changes-1"), ("new", "leaves-1"), ("new", "stays-1")],
+           f"events {seen!r}")
+    expect(seen[3:] in ([("gone", "leaves-1"), ("changed", "changes-1")],
+                        [("changed", "changes-1"), ("gone", "leaves-1")]), f"events {seen!r}")
+    changed = next(e for e in events if e["event"] == "changed")
+    expect(changed["info"] == "rebooted", f"changed event {changed!r}")
+    expect(re.fullmatch(r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z", changed["time"]),
+           f"time {changed['time']!r}")
+
+    failing = subprocess.Popen([binary, "--watch", "--interval", "300"], stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE)
+    failing.stdout.close()
+    status = failing.wait(20)
+    expect(status == 2, f"exit status {status} with standard output closed")
+    expect(b"could not be written" in failing.stderr.read(), "no sentence for the failed output")
+
+
+def check_loss(binary):
+    """On a link that loses 30% of the answers the default rounds find more boards than one."""
+    found = {}
+    for repeat in ("1", "3"):
+        found[repeat] = sum(len(Scan(binary, ["--format", "jsonl", "--repeat", repeat, "--wait",
+                                              "300", "--quiet", "300"]).json_rows())
+                            for _ in range(3))
+    expect(found["3"] > found["1"], f"boards over three runs: {found!r}")
+    expect(found["3"] >= 55, f"the default rounds found {found['3']} of 60")
+
+
 if __name__ == "__main__":
     sys.exit(run_checks({
         "formats": check_formats,
@@ -569,4 +661,9 @@ if __name__ == "__main__":
         "sigint": check_sigint,
         "signal-while-writing": check_signal_while_writing,
         "hostile": check_hostile,
+        "late-board": check_late_board,
+        "too-few": check_too_few,
+        "expect": check_expect,
+        "watch": check_watch,
+        "loss": check_loss,
     }, sys.argv))

@@ -2,6 +2,7 @@
 #include "scan_output.hpp"
 #include "scanner.hpp"
 #include "terminal.hpp"
+#include "watch_output.hpp"
 
 #include "core/console_output.hpp"
 #include "core/console_text.hpp"
@@ -20,6 +21,7 @@ using namespace vostrel;
 using namespace vostrel::scan;
 
 constexpr int kUsageError = 2;
+constexpr int kExpectedMissing = 3;
 
 // Standard error: one sentence per problem, and while a person watches, one progress line that
 // is redrawn in place and cleared before anything else is written.
@@ -83,10 +85,39 @@ int listInterfaces() {
   return writeStandardOutput(out) ? 0 : 1;
 }
 
+// Runs until SIGINT or SIGTERM (status 0), writing each event as it happens; status 2 once
+// standard output fails, since the events would be lost from then on.
+int watch(Scanner &scanner, OutputFormat format, StandardErrorReport &report) {
+  WatchEventWriter writer(format);
+  bool outputFailed = false;
+  const auto write = [&](const std::string &text) {
+    if (outputFailed || text.empty()) {
+      return;
+    }
+    if (!writeStandardOutput(text)) {
+      outputFailed = true;
+      report.problem(QStringLiteral("The events could not be written to standard output."));
+      QMetaObject::invokeMethod(&scanner, &Scanner::stop, Qt::QueuedConnection);
+    }
+  };
+  write(writer.header());
+  scanner.setWatchSink([&](const WatchEvent &event) { write(writer.line(event)); });
+  QTimer::singleShot(0, &scanner, [&scanner] { scanner.start(); });
+  QCoreApplication::exec();
+  scanner.stop();
+  int status = 0;
+  if (outputFailed || scanner.outcome() == ScanOutcome::NothingSent) {
+    status = kUsageError;
+  }
+  finishConsole(status);
+  return status;
+}
+
 int runScan(const ScanOptions &options) {
   setConsoleDestination(options.verbose ? ConsoleDestination::standardError
                                         : ConsoleDestination::none);
-  StandardErrorReport report(!options.verbose && standardErrorIsTerminal());
+  // Events are written as they happen in a watch: a progress line would garble them.
+  StandardErrorReport report(!options.verbose && !options.watch && standardErrorIsTerminal());
   quitOnTerminationSignals(*QCoreApplication::instance());
 
   UdpSocketLayer sockets;
@@ -94,6 +125,9 @@ int runScan(const ScanOptions &options) {
                   [&report](const QString &sentence) { report.problem(sentence); });
   QObject::connect(&scanner, &Scanner::finished, QCoreApplication::instance(),
                    &QCoreApplication::quit);
+  if (options.watch) {
+    return watch(scanner, options.format, report);
+  }
   QTimer progress;
   std::size_t shownCount = 0;
   QObject::connect(&progress, &QTimer::timeout, &scanner, [&] {
@@ -122,6 +156,15 @@ int runScan(const ScanOptions &options) {
     report.problem(QStringLiteral("No device answered."));
     status = 1;
     break;
+  case ScanOutcome::TooFew:
+    report.problem(QStringLiteral("Only %1 of %2 devices answered.")
+                       .arg(scanner.devices().size())
+                       .arg(*options.count));
+    status = 1;
+    break;
+  case ScanOutcome::ExpectedMissing:
+    status = kExpectedMissing;
+    break;
   case ScanOutcome::NothingSent:
     status = kUsageError;
     break;
@@ -136,6 +179,12 @@ int runScan(const ScanOptions &options) {
   } else if (options.format == OutputFormat::Table) {
     // The marks' sentences would break the table's columns: they follow it, one line a row.
     writeStandardError(tableFootnotes(rows));
+  }
+  if (status == kExpectedMissing) {
+    // After the rows, so that a person sees what is there and then what is not.
+    for (const QString &line : scanner.expectCheck()->missingLines()) {
+      writeStandardError(escapeUtf8ForConsole(line.toStdString()) + "\n");
+    }
   }
   finishConsole(status);
   return status;

@@ -13,6 +13,10 @@ namespace {
 
 constexpr std::int64_t kMaxMilliseconds = std::numeric_limits<int>::max();
 constexpr std::int64_t kMaxRate = 1'000'000;
+constexpr std::int64_t kMaxRounds = 100;
+constexpr int kIntervalMs = 250;
+// Watching for days: a round every two seconds notices a board soon without flooding the link.
+constexpr int kWatchIntervalMs = 2000;
 
 // Decimal digits, or "0x"/"0X" and hex digits where `allowHex`; nothing else (no sign, no
 // spaces). Nothing for any other text and for values past `max`.
@@ -57,8 +61,32 @@ struct Options {
                                           "answered (default 800)."),
                            QStringLiteral("MS"), QStringLiteral("800")};
   QCommandLineOption count{QStringLiteral("count"),
-                           QStringLiteral("End as soon as N devices are listed; print N."),
+                           QStringLiteral("End as soon as N devices are listed and print them; "
+                                          "until then ask again every second while --wait "
+                                          "runs. Fewer than N: exit status 1."),
                            QStringLiteral("N")};
+  QCommandLineOption repeat{QStringLiteral("repeat"),
+                            QStringLiteral("Send the request in N rounds, 1 to 100; rounds after "
+                                           "the first skip the targets that answered (default "
+                                           "3)."),
+                            QStringLiteral("N"), QStringLiteral("3")};
+  QCommandLineOption interval{QStringLiteral("interval"),
+                              QStringLiteral("Time from one round's last request to the next "
+                                             "round (default 250; 2000 with --watch)."),
+                              QStringLiteral("MS")};
+  QCommandLineOption watch{QStringLiteral("watch"),
+                           QStringLiteral("Run until interrupted, a round every --interval, and "
+                                          "print each new, changed and gone device as it "
+                                          "happens.")};
+  QCommandLineOption goneAfter{QStringLiteral("gone-after"),
+                               QStringLiteral("With --watch: a device is gone after K rounds "
+                                              "in a row without its answer (default 3)."),
+                               QStringLiteral("K"), QStringLiteral("3")};
+  QCommandLineOption expect{QStringLiteral("expect"),
+                            QStringLiteral("End once every board in FILE (MACs, or an earlier "
+                                           "CSV or JSON Lines export) answered; each missing "
+                                           "one is named and the exit status is 3."),
+                            QStringLiteral("FILE")};
   QCommandLineOption format{QStringLiteral("format"),
                             QStringLiteral("table (default), jsonl or csv."),
                             QStringLiteral("FORMAT"), QStringLiteral("table")};
@@ -97,7 +125,8 @@ ParsedScanCommandLine parseScanCommandLine(const QStringList &arguments,
   const QCommandLineOption help = parser.addHelpOption();
   const QCommandLineOption version = parser.addVersionOption();
   parser.addOptions({o.port, o.interface, o.target, o.rate, o.sourcePort, o.wait, o.quiet, o.count,
-                     o.format, o.sort, o.verbose, o.listInterfaces});
+                     o.repeat, o.interval, o.watch, o.goneAfter, o.expect, o.format, o.sort,
+                     o.verbose, o.listInterfaces});
 
   if (!parser.parse(arguments)) {
     return usageError(parser.errorText());
@@ -163,6 +192,27 @@ ParsedScanCommandLine parseScanCommandLine(const QStringList &arguments,
     }
     options.count = static_cast<int>(*count);
   }
+  const auto repeat =
+      number(o.repeat, 1, kMaxRounds, false, QStringLiteral("a number of rounds from 1 to 100"));
+  if (!repeat) {
+    return result;
+  }
+  options.repeat = static_cast<int>(*repeat);
+  options.watch = parser.isSet(o.watch);
+  options.intervalMs = options.watch ? kWatchIntervalMs : kIntervalMs;
+  if (parser.isSet(o.interval)) {
+    const auto interval = number(o.interval, 0, kMaxMilliseconds, false, milliseconds);
+    if (!interval) {
+      return result;
+    }
+    options.intervalMs = static_cast<int>(*interval);
+  }
+  const auto goneAfter = number(o.goneAfter, 1, kMaxRounds * 1000, false,
+                                QStringLiteral("a number of rounds from 1 to 100000"));
+  if (!goneAfter) {
+    return result;
+  }
+  options.goneAfter = static_cast<int>(*goneAfter);
   const auto rate = number(o.rate, 1, kMaxRate, false,
                            QStringLiteral("a number of datagrams a second from 1 to 1000000"));
   if (!rate) {
@@ -228,6 +278,18 @@ ParsedScanCommandLine parseScanCommandLine(const QStringList &arguments,
     }
   }
   options.verbose = parser.isSet(o.verbose);
+
+  if (parser.isSet(o.expect)) {
+    if (options.watch) {
+      return usageError(QStringLiteral("--expect and --watch cannot be used together: a watch "
+                                       "never ends on its own."));
+    }
+    QString error;
+    options.expect = ExpectList::read(parser.value(o.expect), error);
+    if (!options.expect) {
+      return usageError(error);
+    }
+  }
   return result;
 }
 

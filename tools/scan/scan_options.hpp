@@ -1,5 +1,6 @@
 #pragma once
 
+#include "expect_list.hpp"
 #include "target_addresses.hpp"
 
 #include <QString>
@@ -28,6 +29,16 @@ struct ScanOptions {
   int waitMs = 3000;
   int quietMs = 800;
   std::optional<int> count;
+  // Rounds of requests; each after the first goes only to the targets that have not answered.
+  int repeat = 3;
+  // From one round's last send to the next round.
+  int intervalMs = 250;
+  // Runs until a signal, printing new, changed and gone events instead of one list.
+  bool watch = false;
+  // A watched device is gone once it missed this many rounds in a row.
+  int goneAfter = 3;
+  // The boards that should answer; the scan ends once all have.
+  std::optional<ExpectList> expect;
   OutputFormat format = OutputFormat::Table;
   SortOrder sort = SortOrder::Arrival;
   bool verbose = false;

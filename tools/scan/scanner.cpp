@@ -5,7 +5,9 @@
 #include "discovery/interfaces.hpp"
 #include "discovery/unhandled_error.hpp"
 
+#include <chrono>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 namespace vostrel::scan {
@@ -32,6 +34,10 @@ std::string receiveBufferCappedLine(std::int64_t granted) {
       .toStdString();
 }
 
+// After the --repeat rounds, a --count or --expect scan that still misses boards asks again this
+// often while --wait runs: a board that boots late is found within a second of its start.
+constexpr int kLateRoundIntervalMs = 1000;
+
 } // namespace
 
 Scanner::Scanner(SocketLayer &layer, ScanOptions options, ProblemSink problems, QObject *parent)
@@ -45,8 +51,16 @@ Scanner::Scanner(SocketLayer &layer, ScanOptions options, ProblemSink problems, 
   session_.reserveDevices(static_cast<std::size_t>(kBurstAnswers));
   waitTimer_.setSingleShot(true);
   quietTimer_.setSingleShot(true);
+  roundTimer_.setSingleShot(true);
   connect(&waitTimer_, &QTimer::timeout, this, &Scanner::stop);
   connect(&quietTimer_, &QTimer::timeout, this, &Scanner::quietTimeout);
+  connect(&roundTimer_, &QTimer::timeout, this, [this] { guarded([this] { startRound(); }); });
+  if (options_.expect) {
+    expect_.emplace(*options_.expect);
+  }
+  if (options_.watch) {
+    tracker_.emplace(options_.goneAfter);
+  }
 
   connect(&session_, &DiscoverySession::bound, this, [this] { guarded([this] { bound(); }); });
   connect(&session_, &DiscoverySession::bindFailed, this, [this](const QString &error) {
@@ -68,6 +82,7 @@ Scanner::Scanner(SocketLayer &layer, ScanOptions options, ProblemSink problems, 
   });
   connect(&session_, &DiscoverySession::sweepFinished, this, &Scanner::targetsSwept);
   connect(&session_, &DiscoverySession::deviceAppended, this, &Scanner::deviceAppended);
+  connect(&session_, &DiscoverySession::deviceReplaced, this, &Scanner::deviceAnswered);
   connect(&session_, &DiscoverySession::listFull, this, [this] {
     problems_(QStringLiteral("The device list is full (%1 devices or %2 MiB of text): answers "
                              "that would add devices or grow listed ones were dropped.")
@@ -86,6 +101,12 @@ ScanOutcome Scanner::outcome() const noexcept {
   if (requestsDelivered_ == 0) {
     return ScanOutcome::NothingSent;
   }
+  if (expect_ && !expect_->allAnswered()) {
+    return ScanOutcome::ExpectedMissing;
+  }
+  if (options_.count && session_.devices().size() < static_cast<std::size_t>(*options_.count)) {
+    return ScanOutcome::TooFew;
+  }
   return session_.devices().empty() ? ScanOutcome::NoneAnswered : ScanOutcome::Listed;
 }
 
@@ -101,15 +122,51 @@ void Scanner::bound() {
   if (receiveBuffer >= 0 && receiveBuffer < kBurstReceiveBufferBytes) {
     printLine(receiveBufferCappedLine(receiveBuffer));
   }
+  startRound();
+}
+
+void Scanner::startRound() {
+  if (stopping_ || !session_.boundPort().has_value()) {
+    return;
+  }
+  if (tracker_) {
+    // The tracker remembers who is present; the session's list holds one round's answers only,
+    // so a board that leaves costs nothing once it is gone.
+    for (const WatchEvent &event : tracker_->roundEnded(std::chrono::system_clock::now())) {
+      if (watchSink_) {
+        watchSink_(event);
+      }
+    }
+    session_.clearDevices();
+  }
   sendBroadcasts();
   if (!session_.boundPort().has_value() || stopping_) {
     return;
   }
-  if (targets_.empty()) {
-    allRequestsSent();
+  // A watch asks every target each round, or it could not tell that a board left.
+  std::vector<std::uint32_t> targets =
+      (roundsSent_ == 0 || tracker_) ? targets_ : targetsNotAnswered();
+  if (targets.empty()) {
+    roundSent();
     return;
   }
-  session_.sweep(targets_, options_.port, options_.rate, printLine);
+  session_.sweep(std::move(targets), options_.port, options_.rate, printLine);
+}
+
+std::vector<std::uint32_t> Scanner::targetsNotAnswered() const {
+  std::unordered_set<std::uint32_t> answered;
+  for (std::size_t row = 0; row < session_.devices().size(); ++row) {
+    if (const std::optional<Ipv4Address> sender = session_.origins().senderOf(row)) {
+      answered.insert(*sender);
+    }
+  }
+  std::vector<std::uint32_t> targets;
+  for (const std::uint32_t target : targets_) {
+    if (!answered.contains(target)) {
+      targets.push_back(target);
+    }
+  }
+  return targets;
 }
 
 void Scanner::sendBroadcasts() {
@@ -134,7 +191,7 @@ void Scanner::sendBroadcasts() {
   const RequestOutcome sent =
       session_.broadcastRequest(options_.port, links, printLine, UnsentRequest::keepSocket);
   requestsDelivered_ += static_cast<std::size_t>(sent.delivered);
-  if (sent.delivered == 0 && targets_.empty()) {
+  if (sent.delivered == 0 && targets_.empty() && roundsSent_ == 0) {
     problems_(QStringLiteral("The request could not be sent: %1.").arg(sent.firstError));
   }
 }
@@ -148,17 +205,44 @@ void Scanner::targetsSwept(const SweepOutcome &outcome) {
                   .arg(outcome.targets)
                   .arg(outcome.firstFailure));
   }
-  allRequestsSent();
+  roundSent();
+}
+
+void Scanner::roundSent() {
+  ++roundsSent_;
+  if (requestsDelivered_ == 0) {
+    // Not one request left the computer in the first round: the next would fail the same way.
+    QMetaObject::invokeMethod(this, &Scanner::stop, Qt::QueuedConnection);
+    return;
+  }
+  if (tracker_) {
+    roundTimer_.start(options_.intervalMs);
+    return;
+  }
+  if (roundsSent_ < options_.repeat) {
+    roundTimer_.start(options_.intervalMs);
+    return;
+  }
+  if (roundsSent_ == options_.repeat) {
+    allRequestsSent();
+  }
+  if (!goalReached() && (options_.count || expect_)) {
+    roundTimer_.start(kLateRoundIntervalMs);
+  }
+}
+
+bool Scanner::goalReached() const {
+  if (expect_) {
+    return expect_->allAnswered();
+  }
+  return options_.count && session_.devices().size() >= static_cast<std::size_t>(*options_.count);
 }
 
 void Scanner::allRequestsSent() {
   requestsDone_ = true;
-  if (requestsDelivered_ == 0) {
-    QMetaObject::invokeMethod(this, &Scanner::stop, Qt::QueuedConnection);
-    return;
-  }
   waitTimer_.start(options_.waitMs);
-  if (!session_.devices().empty()) {
+  // A scan that waits for given boards ends when they are there, not when the answers pause.
+  if (!session_.devices().empty() && !options_.count && !expect_) {
     sinceNewDevice_.start();
     quietTimer_.start(options_.quietMs);
   }
@@ -174,21 +258,56 @@ void Scanner::quietTimeout() {
   stop();
 }
 
-void Scanner::deviceAppended() {
+void Scanner::deviceAppended(int row) {
   if (stopping_) {
     return;
   }
   const std::size_t count = session_.devices().size();
   Q_EMIT deviceCountChanged(count);
-  if (options_.count && count >= static_cast<std::size_t>(*options_.count)) {
+  if (expect_) {
+    const std::string &mac = session_.devices().at(static_cast<std::size_t>(row)).macAddress;
+    if (!expect_->noteAnswer(mac) && options_.verbose) {
+      const DeviceRecord &record = session_.devices().at(static_cast<std::size_t>(row));
+      problems_(
+          QStringLiteral("%1 answered from %2 but is not on the --expect list.")
+              .arg(QString::fromLatin1(record.macAddress), QString::fromLatin1(record.ipAddress)));
+    }
+  }
+  deviceAnswered(row);
+  if (stopping_) {
+    return;
+  }
+  if ((options_.count || expect_) && goalReached()) {
     stop();
     return;
   }
-  if (requestsDone_) {
+  if (requestsDone_ && !options_.count && !expect_) {
     // Restarting the timer for each of thousands of answers would cost more than taking them in.
     sinceNewDevice_.start();
     if (!quietTimer_.isActive()) {
       quietTimer_.start(options_.quietMs);
+    }
+  }
+}
+
+void Scanner::deviceAnswered(int row) {
+  if (!tracker_ || stopping_) {
+    return;
+  }
+  const std::size_t index = static_cast<std::size_t>(row);
+  WatchedRow watched{session_.devices().at(index), {}, {}, {}};
+  if (const InterfaceDescription *answeredOn = session_.origins().interfaceOf(index)) {
+    watched.interfaceName = answeredOn->name.toLatin1().toStdString();
+  }
+  if (const std::optional<Ipv4Address> sender = session_.origins().senderOf(index)) {
+    watched.from = formatIpv4(*sender);
+  }
+  watched.warning =
+      session_.origins().warnings(session_.devices(), index).join(QLatin1Char(' ')).toStdString();
+  if (std::optional<WatchEvent> event =
+          tracker_->answered(std::move(watched), std::chrono::system_clock::now())) {
+    if (watchSink_) {
+      watchSink_(*event);
     }
   }
 }
@@ -225,6 +344,7 @@ void Scanner::stop() {
   stopping_ = true;
   waitTimer_.stop();
   quietTimer_.stop();
+  roundTimer_.stop();
   session_.close();
   Q_EMIT finished();
 }

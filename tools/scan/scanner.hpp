@@ -2,6 +2,7 @@
 
 #include "scan_options.hpp"
 #include "scan_output.hpp"
+#include "watch_tracker.hpp"
 
 #include "core/device_list.hpp"
 #include "discovery/datagram_socket.hpp"
@@ -19,7 +20,7 @@
 
 namespace vostrel::scan {
 
-enum class ScanOutcome { Listed, NoneAnswered, NothingSent };
+enum class ScanOutcome { Listed, NoneAnswered, TooFew, ExpectedMissing, NothingSent };
 
 // One scan on the discovery session: binds, sends the request on the chosen links and to the
 // targets, and keeps the answers until a timer, the count or stop() ends it. Console lines go
@@ -28,6 +29,8 @@ class Scanner final : public QObject {
   Q_OBJECT
 public:
   using ProblemSink = std::function<void(const QString &sentence)>;
+  // Takes one watch event as it happens.
+  using WatchSink = std::function<void(const WatchEvent &event)>;
 
   Scanner(SocketLayer &layer, ScanOptions options, ProblemSink problems, QObject *parent = nullptr);
   ~Scanner() override;
@@ -42,6 +45,10 @@ public:
   // Where each listed device answered from, row by row beside devices().
   [[nodiscard]] const DeviceOrigins &origins() const noexcept { return session_.origins(); }
   [[nodiscard]] ScanOutcome outcome() const noexcept;
+  // The --expect boards and which of them answered; nothing without --expect.
+  [[nodiscard]] const std::optional<ExpectCheck> &expectCheck() const noexcept { return expect_; }
+  // With --watch: where the events go. Without one they are dropped.
+  void setWatchSink(WatchSink sink) { watchSink_ = std::move(sink); }
 
 Q_SIGNALS:
   void finished();
@@ -49,11 +56,16 @@ Q_SIGNALS:
 
 private:
   void bound();
+  void startRound();
   void sendBroadcasts();
   void targetsSwept(const SweepOutcome &outcome);
+  void roundSent();
   void allRequestsSent();
-  void deviceAppended();
   void quietTimeout();
+  void deviceAppended(int row);
+  void deviceAnswered(int row);
+  [[nodiscard]] bool goalReached() const;
+  [[nodiscard]] std::vector<std::uint32_t> targetsNotAnswered() const;
 
   ScanOptions options_;
   ProblemSink problems_;
@@ -64,6 +76,11 @@ private:
   QTimer quietTimer_;
   // Since the last new device, once the requests are out.
   QElapsedTimer sinceNewDevice_;
+  QTimer roundTimer_;
+  int roundsSent_ = 0;
+  std::optional<ExpectCheck> expect_;
+  std::optional<WatchTracker> tracker_;
+  WatchSink watchSink_;
   std::size_t requestsDelivered_ = 0;
   bool requestsDone_ = false;
   bool stopping_ = false;

@@ -137,7 +137,8 @@ void ExpectListTest::shouldReadBackWhatTheWritersWrite() {
   writer.appendRow(out, {"10.0.0.1", "=cmd|\"a,b\"\n", "02:5c:11:20:00:01", "\xe9 info"}, extras);
   writer.appendRow(out, {"10.0.0.2", "b", "02:5C:11:20:00:02", ""}, extras);
   const int firstRow = format == static_cast<int>(ExportFormat::Csv) ? 2 : 1;
-  const int secondRow = format == static_cast<int>(ExportFormat::Csv) ? 4 : 2;
+  // The writers escape a line break inside a cell, so every row stays on one line.
+  const int secondRow = firstRow + 1;
   QCOMPARE(
       boardsOf(parsed(QByteArray::fromStdString(out))),
       QStringLiteral("02:5C:11:20:00:01@%1 02:5C:11:20:00:02@%2").arg(firstRow).arg(secondRow));

@@ -36,6 +36,12 @@ QMap<QString, QString> described(const ScanOptions &o) {
       {QStringLiteral("format"), QLatin1String(formats[static_cast<int>(o.format)])},
       {QStringLiteral("sort"), QLatin1String(sorts[static_cast<int>(o.sort)])},
       {QStringLiteral("verbose"), o.verbose ? QStringLiteral("yes") : QStringLiteral("no")},
+      {QStringLiteral("repeat"), QString::number(o.repeat)},
+      {QStringLiteral("interval"), QString::number(o.intervalMs)},
+      {QStringLiteral("watch"), o.watch ? QStringLiteral("yes") : QStringLiteral("no")},
+      {QStringLiteral("goneAfter"), QString::number(o.goneAfter)},
+      {QStringLiteral("expect"),
+       o.expect ? QString::number(o.expect->boards().size()) : QStringLiteral("none")},
   };
 }
 
@@ -75,7 +81,16 @@ void ScanOptionsTest::shouldReadOptions_data() {
   };
   row("no options give the defaults", {}, ScanCommand::Scan,
       "port=30303;boundPort=30303;sourcePort=none;interfaces=;targets=;rate=2000;wait=3000;"
-      "quiet=800;count=none;format=table;sort=arrival;verbose=no");
+      "quiet=800;count=none;format=table;sort=arrival;verbose=no;repeat=3;interval=250;watch=no;"
+      "goneAfter=3;expect=none");
+  row("rounds range ends", {"--repeat", "100", "--interval", "0"}, ScanCommand::Scan,
+      "repeat=100;interval=0");
+  row("one round", {"--repeat", "1"}, ScanCommand::Scan, "repeat=1;interval=250");
+  row("a watch asks every two seconds by default", {"--watch"}, ScanCommand::Scan,
+      "watch=yes;interval=2000;goneAfter=3");
+  row("a watch with its own interval and gone-after",
+      {"--interval", "500", "--watch", "--gone-after", "1"}, ScanCommand::Scan,
+      "watch=yes;interval=500;goneAfter=1");
   row("decimal port", {"--port", "40000"}, ScanCommand::Scan, "port=40000;boundPort=40000");
   row("hex port with either prefix case", {"--port=0X765f"}, ScanCommand::Scan, "port=30303");
   row("lowest and highest ports", {"--port", "1", "--source-port", "65535"}, ScanCommand::Scan,
@@ -146,6 +161,16 @@ void ScanOptionsTest::shouldRefuseWithOneSentence_data() {
   row("fractional quiet", {"--quiet", "1.5"}, "--quiet: '1.5' is not");
   row("count of zero", {"--count", "0"}, "--count: '0' is not a number of devices");
   row("rate of zero", {"--rate", "0"}, "--rate: '0' is not a number of datagrams");
+  row("no rounds", {"--repeat", "0"}, "--repeat: '0' is not a number of rounds from 1 to 100.");
+  row("more than 100 rounds", {"--repeat", "101"}, "--repeat: '101' is not a number of rounds");
+  row("negative interval", {"--interval", "-5"}, "--interval: '-5' is not a whole number");
+  row("gone after no round", {"--watch", "--gone-after", "0"}, "--gone-after: '0' is not");
+  row("expect with watch", {"--watch", "--expect", "/dev/null"},
+      "--expect and --watch cannot be used together");
+  row("expect file that cannot be read", {"--expect", "/nonexistent/boards.txt"},
+      "--expect: cannot read /nonexistent/boards.txt");
+  row("expect file without a MAC", {"--expect", "/dev/null"},
+      "--expect: /dev/null holds no MAC address.");
   row("unknown format", {"--format", "xml"}, "--format: 'xml' is not table, jsonl or csv.");
   row("unknown sort key", {"--sort", "vendor"}, "--sort: 'vendor' is not ip, mac or host.");
   row("unknown interface lists the eligible ones", {"--interface", "eth9"},
