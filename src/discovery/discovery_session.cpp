@@ -9,6 +9,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -279,7 +280,8 @@ void DiscoverySession::parseAndAddOrUpdateDevice(std::string_view text, const QH
   // Before the row is announced, so that front ends read its origin with it.
   const AnswerOrigins::Touched touched =
       origins_.merged(devices_, result, interfaceIndex,
-                      isIpv4 ? std::optional<Ipv4Address>(senderIpv4) : std::nullopt);
+                      isIpv4 ? std::optional<Ipv4Address>(senderIpv4) : std::nullopt,
+                      std::chrono::system_clock::now());
   switch (result.change) {
   case DeviceList::Change::Appended:
     Q_EMIT deviceAppended(static_cast<int>(result.row));

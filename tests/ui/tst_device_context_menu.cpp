@@ -29,7 +29,8 @@ const QStringList kItems{QStringLiteral("Open Home Page"),
                          QStringLiteral("Copy Row"),
                          QStringLiteral("Copy All Rows"),
                          QStringLiteral("-"),
-                         QStringLiteral("Save List\u2026")};
+                         QStringLiteral("Save List\u2026"),
+                         QStringLiteral("Copy Fix Command")};
 
 const QByteArray kCsv = "\"IP Address\",\"Host Name\",\"MAC Address\",\"Other Info\"\r\n"
                         "\"192.168.1.1\",\"dev-0\",\"02:1A:2B:00:00:00\",\"rev1\"\r\n"
@@ -112,8 +113,9 @@ private Q_SLOTS:
 
     QVERIFY(menu != nullptr);
     QCOMPARE(itemTexts(*menu), kItems);
+    // Every item acts on a row, but a device that is reachable needs no fix.
     for (const QAction *action : menu->actions()) {
-      QVERIFY(action->isEnabled());
+      QCOMPARE(action->isEnabled(), action->text() != QStringLiteral("Copy Fix Command"));
     }
     QVERIFY(menu->activeAction() == nullptr);
     QTest::keyClick(menu, Qt::Key_Down);
@@ -235,6 +237,54 @@ private Q_SLOTS:
       QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
     }
     QCOMPARE(p.page->state().uploadWebpages(), ticked);
+  }
+
+  void shouldCopyTheFixCommandOnlyWhereThereIsOne_data() {
+    QTest::addColumn<QStringList>("senders");
+    QTest::addColumn<QString>("copied");
+
+    QTest::newRow("board off the card's network: the command for that card")
+        << QStringList{QStringLiteral("10.99.0.5")}
+        << QStringLiteral("sudo ip address add 10.99.0.254/24 dev eth1");
+    QTest::newRow("a listed device's address is never offered")
+        << QStringList{QStringLiteral("10.99.0.5"), QStringLiteral("10.99.0.254")}
+        << QStringLiteral("sudo ip address add 10.99.0.253/24 dev eth1");
+    QTest::newRow("board whose network is on the other card: nothing to copy")
+        << QStringList{QStringLiteral("10.0.0.5")} << QString();
+    QTest::newRow("board on the card's network: nothing to copy")
+        << QStringList{QStringLiteral("192.168.214.9")} << QString();
+  }
+
+  void shouldCopyTheFixCommandOnlyWhereThereIsOne() {
+    QFETCH(QStringList, senders);
+    QFETCH(QString, copied);
+
+    constexpr int kEth1 = 3;
+    Page p;
+    p.layer.interfaces = {
+        {2, vostrel::InterfaceDescription{QStringLiteral("eth0"), {{0x0A000001u, 24}}}},
+        {kEth1, vostrel::InterfaceDescription{QStringLiteral("eth1"), {{0xC0A8D601u, 24}}}},
+    };
+    QVERIFY(p.ready());
+    for (int n = 0; n < senders.size(); ++n) {
+      p.socket().deliver(
+          announcement("dev-" + QByteArray::number(n), vostrel::test::macOf(n).toLatin1()),
+          senders[n], kEth1);
+    }
+    QTRY_VERIFY(p.table->visualRect(p.model().index(0, 1)).isValid());
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+
+    QMenu *menu = rightClickRow(p, 0);
+    QVERIFY(menu != nullptr);
+    const QAction *fix = menu->actions().constLast();
+    QCOMPARE(fix->text(), QStringLiteral("Copy Fix Command"));
+    QCOMPARE(fix->isEnabled(), !copied.isEmpty());
+    if (copied.isEmpty()) {
+      menu->close();
+      return;
+    }
+    choose(menu, QStringLiteral("Copy Fix Command"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), copied);
   }
 
   void shouldCopyNoControlCharacterFromADevice_data() {

@@ -81,12 +81,14 @@ std::string formatTable(const std::vector<ScanRow> &rows) {
 }
 
 std::string formatWithWriter(const std::vector<ScanRow> &rows, ExportFormat format) {
-  const DeviceListWriter writer(format, {kInterfaceColumn, kSenderColumn, kWarningColumn});
+  const DeviceListWriter writer(format,
+                                {kInterfaceColumn, kSenderColumn, kLastSeenColumn, kWarningColumn});
   std::string out;
   writer.appendHeader(out);
   for (const ScanRow &row : rows) {
-    const std::array<std::optional<std::string>, 3> extras{
-        known(row.interfaceName), known(row.from), known(warningAsNetworkText(row.warning))};
+    const std::array<std::optional<std::string>, 4> extras{
+        known(row.interfaceName), known(row.from), known(row.seen),
+        known(warningAsNetworkText(row.warning))};
     writer.appendRow(out, *row.record, extras);
   }
   return out;

@@ -158,7 +158,7 @@ std::vector<ScanRow> scanRows(const DeviceList &devices, const DeviceOrigins &or
   std::vector<ScanRow> rows;
   rows.reserve(devices.size());
   for (std::size_t i = 0; i < devices.size(); ++i) {
-    ScanRow row{&devices.at(i), {}, {}, {}};
+    ScanRow row{&devices.at(i), {}, {}, {}, utcTimeText(origins.lastAnsweredAt(i))};
     if (const InterfaceDescription *answeredOn = origins.interfaceOf(i)) {
       row.interfaceName = answeredOn->name.toLatin1().toStdString();
     }
