@@ -1,5 +1,6 @@
 #include "app/discoverer_application.hpp"
 #include "app/display_guard.hpp"
+#include "app/parent_console.hpp"
 #include "app/startup.hpp"
 #include "core/console_output.hpp"
 #include "discovery/termination_signals.hpp"
@@ -7,6 +8,7 @@
 #include <memory>
 
 int main(int argc, char **argv) {
+  vostrel::useParentConsole();
   vostrel::ignoreBrokenPipes();
   int status = 0;
   {

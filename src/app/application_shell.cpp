@@ -1,6 +1,7 @@
 #include "app/application_shell.hpp"
 
 #include "ui/discover_page.hpp"
+#include "ui/window_caption.hpp"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -9,7 +10,7 @@
 namespace vostrel {
 
 QString ApplicationShell::title() {
-  return QStringLiteral("Vostrel Network Discoverer");
+  return applicationTitle();
 }
 
 QIcon ApplicationShell::windowIcon() {
@@ -21,12 +22,15 @@ QIcon ApplicationShell::windowIcon() {
 }
 
 ApplicationShell::ApplicationShell(QMainWindow &window, SocketLayer &sockets, UrlOpener &opener) {
-  QGuiApplication::setApplicationDisplayName(title());
+  // No application display name: the window system would append it to every caption that does
+  // not end with it, the counted ones included.
   QGuiApplication::setDesktopFileName(QStringLiteral(VOSTREL_APP_ID));
   QGuiApplication::setWindowIcon(windowIcon());
-  window.setWindowTitle(title());
-  // The window owns the page from here on.
-  window.setCentralWidget(new DiscoverPage(sockets, opener));
+  // The window owns the page from here on; the page says what the caption is.
+  auto *page = new DiscoverPage(sockets, opener);
+  window.setWindowTitle(page->caption());
+  QObject::connect(page, &DiscoverPage::captionChanged, &window, &QWidget::setWindowTitle);
+  window.setCentralWidget(page);
 }
 
 } // namespace vostrel

@@ -10,8 +10,9 @@ namespace vostrel {
 class SocketLayer;
 class UrlOpener;
 
-// The application shell: gives the application its title, icon and desktop entry, and makes the
-// discovery page the window's one page. It is created only once the window has its final size.
+// The application shell: gives the application its title, icon and desktop entry, makes the
+// discovery page the window's one page and its caption the window's. It is created only once the
+// window has its final size.
 class ApplicationShell {
 public:
   static QString title();

@@ -4,7 +4,12 @@
 
 namespace vostrel {
 
-DiscovererApplication::DiscovererApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+DiscovererApplication::DiscovererApplication(int &argc, char **argv) : QApplication(argc, argv) {
+  // The class of the window's WM_CLASS on X11, which the desktop entry's StartupWMClass names so
+  // that a dock ties the window to its launcher; fixed here, not taken from however the program
+  // was started.
+  setApplicationName(QStringLiteral("vostrel-discoverer"));
+}
 
 bool DiscovererApplication::notify(QObject *receiver, QEvent *event) {
   try {

@@ -107,6 +107,15 @@ DeviceList::MergeResult DeviceList::dropped() noexcept {
   return {Change::Dropped, rows_.size(), first};
 }
 
+void DeviceList::reserve(std::size_t rows) {
+  rows = std::min(rows, limits_.maxRows);
+  rows_.reserve(rows);
+  // The index grows as merge() grows it, kept at most half full.
+  while (index_.size() < 2 * rows) {
+    growIndex();
+  }
+}
+
 void DeviceList::clear() noexcept {
   // Last row first: the allocator hands freed blocks back in reverse order of freeing, so the
   // next fill of the list writes its texts in ascending addresses, which the caches prefetch.

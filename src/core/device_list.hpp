@@ -40,6 +40,9 @@ public:
   // limit is dropped too, a listed MAC's replacement included: its listed record stays.
   MergeResult merge(DeviceRecord record);
   void clear() noexcept;
+  // Makes room for `rows` records (at most the row limit), so that a burst that large moves no
+  // record and rebuilds no index on the way. Only address space is taken until rows arrive.
+  void reserve(std::size_t rows);
 
   [[nodiscard]] std::size_t size() const noexcept { return rows_.size(); }
   [[nodiscard]] bool empty() const noexcept { return rows_.empty(); }

@@ -47,45 +47,62 @@ void appendCsvCell(std::string &out, std::string_view cell) {
   out.push_back('"');
 }
 
+// Text that JSON and a terminal both take as it is: printable ASCII but the quote and the
+// backslash. Runs of it are copied whole.
+bool isPlainJson(unsigned char u) {
+  return u >= 0x20 && u < 0x7F && u != '"' && u != '\\';
+}
+
+void appendJsonEscaped(std::string &out, unsigned char u) {
+  switch (u) {
+  case '"':
+    out += "\\\"";
+    return;
+  case '\\':
+    out += "\\\\";
+    return;
+  case '\b':
+    out += "\\b";
+    return;
+  case '\f':
+    out += "\\f";
+    return;
+  case '\n':
+    out += "\\n";
+    return;
+  case '\r':
+    out += "\\r";
+    return;
+  case '\t':
+    out += "\\t";
+    return;
+  default:
+    break;
+  }
+  // JSON needs only C0 escaped; DEL and C1 are escaped too, so that no line of the file holds a
+  // raw control character for a terminal or a viewer to act on.
+  if (u < 0x20 || (u >= 0x7F && u <= 0x9F)) {
+    out += "\\u00";
+    out.push_back(kHexDigits[u >> 4]);
+    out.push_back(kHexDigits[u & 0x0F]);
+    return;
+  }
+  appendLatin1AsUtf8(out, u);
+}
+
 void appendJsonString(std::string &out, std::string_view text) {
   out.push_back('"');
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    switch (u) {
-    case '"':
-      out += "\\\"";
-      continue;
-    case '\\':
-      out += "\\\\";
-      continue;
-    case '\b':
-      out += "\\b";
-      continue;
-    case '\f':
-      out += "\\f";
-      continue;
-    case '\n':
-      out += "\\n";
-      continue;
-    case '\r':
-      out += "\\r";
-      continue;
-    case '\t':
-      out += "\\t";
-      continue;
-    default:
-      break;
-    }
-    // JSON needs only C0 escaped; DEL and C1 are escaped too, so that no line of the file holds a
-    // raw control character for a terminal or a viewer to act on.
-    if (u < 0x20 || (u >= 0x7F && u <= 0x9F)) {
-      out += "\\u00";
-      out.push_back(kHexDigits[u >> 4]);
-      out.push_back(kHexDigits[u & 0x0F]);
+  std::size_t plainFrom = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto u = static_cast<unsigned char>(text[i]);
+    if (isPlainJson(u)) {
       continue;
     }
-    appendLatin1AsUtf8(out, u);
+    out.append(text, plainFrom, i - plainFrom);
+    appendJsonEscaped(out, u);
+    plainFrom = i + 1;
   }
+  out.append(text, plainFrom, text.size() - plainFrom);
   out.push_back('"');
 }
 

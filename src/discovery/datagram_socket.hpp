@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/device_list.hpp"
+#include "discovery/datagram_batch.hpp"
 #include "discovery/interface_description.hpp"
 #include "discovery/interfaces.hpp"
 
@@ -18,6 +20,15 @@
 namespace vostrel {
 
 enum class SocketEvent { Read, Writable, ReadClosed, Closed };
+
+// The answers one request may bring back at once: as many as the device list holds.
+inline constexpr int kBurstAnswers = static_cast<int>(DeviceList::Limits{}.maxRows);
+// What the system charges for one waiting answer of a few hundred bytes, its bookkeeping included
+// (Linux: 832 bytes for an answer of 60 bytes).
+inline constexpr int kQueuedAnswerBytes = 1024;
+// The receive queue that holds a whole burst, so that no answer is lost while the event loop is
+// busy elsewhere. It takes memory only while datagrams wait in it.
+inline constexpr int kBurstReceiveBufferBytes = kBurstAnswers * kQueuedAnswerBytes;
 
 struct Datagram {
   QByteArray payload;
@@ -77,6 +88,22 @@ public:
   virtual void failLater(const QString &message) = 0;
   // Takes one waiting datagram whole, or nothing when none is waiting.
   [[nodiscard]] virtual std::optional<Datagram> receive() = 0;
+  // Empties `batch`, then takes waiting datagrams whole into it, in order, up to `most`, with as
+  // few calls to the system as the socket can; returns how many. For a reader that handles every
+  // datagram of a wake-up at once: it raises read events as receive() does, and a failure ends
+  // the socket the same way.
+  virtual std::size_t receiveBatch(DatagramBatch &batch, std::size_t most) {
+    batch.clear();
+    while (batch.size() < most) {
+      std::optional<Datagram> datagram = receive();
+      if (!datagram) {
+        break;
+      }
+      batch.add({batch.keep(std::move(datagram->payload)), datagram->sender.toIPv4Address(),
+                 datagram->senderPort, datagram->interfaceIndex});
+    }
+    return batch.size();
+  }
   // Closes the socket and delivers the end before returning; closing again does nothing.
   virtual void close() = 0;
   [[nodiscard]] virtual bool isOpen() const = 0;
@@ -86,6 +113,11 @@ public:
   [[nodiscard]] bool portHeldElsewhere() const noexcept { return portHeldElsewhere_; }
   void setPortHeldElsewhere(bool held) noexcept { portHeldElsewhere_ = held; }
 
+  // The bytes of datagrams the system lets wait to be read, as it granted them at the bind
+  // (its own bookkeeping included); -1 when it did not say.
+  [[nodiscard]] std::int64_t receiveBufferBytes() const noexcept { return receiveBufferBytes_; }
+  void setReceiveBufferBytes(std::int64_t bytes) noexcept { receiveBufferBytes_ = bytes; }
+
 Q_SIGNALS:
   // A read event says one datagram is waiting; another follows while datagrams still wait.
   void eventRaised(vostrel::SocketEvent event);
@@ -94,6 +126,7 @@ Q_SIGNALS:
 
 private:
   bool portHeldElsewhere_ = false;
+  std::int64_t receiveBufferBytes_ = -1;
 };
 
 // Creates bound sockets: the one seam between the page and the operating system's sockets.

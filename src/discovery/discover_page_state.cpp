@@ -32,6 +32,7 @@ DiscoverPageState::DiscoverPageState(SocketLayer &layer, QObject *parent, Device
                     std::to_string(bounds.maxTextBytes / (1024u * 1024u)) +
                     " MiB of text): answers that would add devices or grow listed ones are "
                     "dropped until the next refresh");
+    Q_EMIT deviceListFull();
   });
   connect(&session_, &DiscoverySession::bound, this, [this](std::int64_t port) {
     printSocketBound(port, session_.portHeldElsewhere());

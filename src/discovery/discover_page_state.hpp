@@ -58,6 +58,8 @@ Q_SIGNALS:
   void deviceReplaced(int row);
   // A merge of another row changed this row's origin marks.
   void deviceOriginChanged(int row);
+  // The list is full and dropped an answer: the first drop since the list was last emptied.
+  void deviceListFull();
   void uploadWebpagesChanged(bool value);
 
 private:

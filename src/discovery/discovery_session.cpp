@@ -2,6 +2,7 @@
 
 #include "core/announcement.hpp"
 #include "core/console_output.hpp"
+#include "core/ipv4_network.hpp"
 #include "core/protocol.hpp"
 #include "discovery/unhandled_error.hpp"
 
@@ -23,6 +24,9 @@ namespace {
 constexpr int kBufferFullRetryMs = 2;
 // Datagrams one pacing tick may send, so that answers are read between ticks even at full rate.
 constexpr std::size_t kMaxSendsPerTick = 256;
+// Batched receiving: the datagrams one call to the socket takes, and one wake-up at most.
+constexpr std::size_t kMostPerBatch = 65;
+constexpr std::size_t kMostPerWakeUp = 4096;
 
 // A tick every millisecond at 1,000 a second or more; slower paces tick as often as they send.
 int paceInterval(int rate) {
@@ -65,6 +69,11 @@ bool DiscoverySession::canBroadcast() const {
 bool DiscoverySession::portHeldElsewhere() const {
   const DatagramSocket *open = openSocket();
   return open != nullptr && open->portHeldElsewhere();
+}
+
+std::int64_t DiscoverySession::receiveBufferBytes() const {
+  const DatagramSocket *open = openSocket();
+  return open != nullptr ? open->receiveBufferBytes() : -1;
 }
 
 void DiscoverySession::bind(std::int64_t port) {
@@ -245,20 +254,54 @@ void DiscoverySession::handleSocketEvent(SocketEvent event) {
   if (open == nullptr) {
     return;
   }
+  if (receiveMode_ == ReceiveMode::Batched) {
+    receiveBatches(*open);
+    return;
+  }
   const std::optional<Datagram> datagram = open->receive();
   if (!datagram) {
     return;
   }
-  const std::string_view text = bytesOf(datagram->payload);
+  bool isIpv4 = false;
+  const quint32 senderIpv4 = datagram->sender.toIPv4Address(&isIpv4);
+  handleAnswer(bytesOf(datagram->payload), datagram->sender.toString().toStdString(),
+               isIpv4 ? std::optional<Ipv4Address>(senderIpv4) : std::nullopt,
+               datagram->interfaceIndex);
+}
+
+void DiscoverySession::receiveBatches(DatagramSocket &socket) {
+  // Every datagram waiting at this wake-up, a batch at a time, with no event or allocation of
+  // its own; after a bounded number the loop gets its turn (timers, a Ctrl+C) and the socket's
+  // next read event brings the rest.
+  for (std::size_t taken = 0; taken < kMostPerWakeUp;) {
+    const std::size_t count = socket.receiveBatch(batch_, kMostPerBatch);
+    for (const DatagramBatch::Entry &entry : batch_.entries()) {
+      guarded([&] {
+        handleAnswer(entry.payload, formatIpv4(entry.sender), entry.sender, entry.interfaceIndex);
+      });
+      if (openSocket() != &socket) {
+        // Closed by a front end that has heard enough (a count reached): the rest stay unread,
+        // as they would in one read event after another.
+        return;
+      }
+    }
+    if (count < kMostPerBatch) {
+      return;
+    }
+    taken += count;
+  }
+}
+
+void DiscoverySession::handleAnswer(std::string_view text, const std::string &senderText,
+                                    std::optional<Ipv4Address> sender, int interfaceIndex) {
   if (text == kDiscoveryRequest) {
     // A request, such as our own broadcast arriving back on the bound port.
     return;
   }
   if (logAnswers_) {
-    const QByteArray senderText = datagram->sender.toString().toLatin1();
-    printReceivedResponse(text, bytesOf(senderText));
+    printReceivedResponse(text, senderText);
   }
-  parseAndAddOrUpdateDevice(text, datagram->sender, datagram->interfaceIndex);
+  mergeAnswer(text, senderText, sender, interfaceIndex);
 }
 
 void DiscoverySession::clearDevices() {
@@ -269,19 +312,22 @@ void DiscoverySession::clearDevices() {
 
 void DiscoverySession::parseAndAddOrUpdateDevice(std::string_view text, const QHostAddress &sender,
                                                  int interfaceIndex) {
-  const QByteArray senderText = sender.toString().toLatin1();
-  std::optional<DeviceRecord> record = parseAnnouncement(text, bytesOf(senderText));
+  bool isIpv4 = false;
+  const quint32 senderIpv4 = sender.toIPv4Address(&isIpv4);
+  mergeAnswer(text, sender.toString().toStdString(),
+              isIpv4 ? std::optional<Ipv4Address>(senderIpv4) : std::nullopt, interfaceIndex);
+}
+
+void DiscoverySession::mergeAnswer(std::string_view text, const std::string &senderText,
+                                   std::optional<Ipv4Address> sender, int interfaceIndex) {
+  std::optional<DeviceRecord> record = parseAnnouncement(text, senderText);
   if (!record) {
     return;
   }
-  bool isIpv4 = false;
-  const quint32 senderIpv4 = sender.toIPv4Address(&isIpv4);
   const DeviceList::MergeResult result = devices_.merge(std::move(*record));
   // Before the row is announced, so that front ends read its origin with it.
   const AnswerOrigins::Touched touched =
-      origins_.merged(devices_, result, interfaceIndex,
-                      isIpv4 ? std::optional<Ipv4Address>(senderIpv4) : std::nullopt,
-                      std::chrono::system_clock::now());
+      origins_.merged(devices_, result, interfaceIndex, sender, std::chrono::system_clock::now());
   switch (result.change) {
   case DeviceList::Change::Appended:
     Q_EMIT deviceAppended(static_cast<int>(result.row));

@@ -66,6 +66,9 @@ public:
   [[nodiscard]] std::optional<std::int64_t> lostPort() const noexcept { return lostPort_; }
   // Whether another socket held the port just before the open one was bound to it.
   [[nodiscard]] bool portHeldElsewhere() const;
+  // The bytes of answers the system lets wait in the open socket's receive queue, as it granted
+  // them at the bind; -1 without an open socket or when the system did not say.
+  [[nodiscard]] std::int64_t receiveBufferBytes() const;
 
   // The interfaces a request goes out on now, in sending order.
   [[nodiscard]] std::vector<BroadcastLink> broadcastLinks() const;
@@ -85,11 +88,20 @@ public:
   // Whether each answer is logged ("Received response: ...") before it is parsed; on at first.
   void setLogAnswers(bool log) noexcept { logAnswers_ = log; }
 
+  // How answers are taken from the socket: one datagram per read event (the window, whose loop
+  // must stay free for input and painting), or every waiting datagram of a wake-up in batches
+  // (a reader with nothing else to do, such as the command-line scanner). Answers, lines and
+  // signals are the same either way, in the same order.
+  enum class ReceiveMode { OnePerEvent, Batched };
+  void setReceiveMode(ReceiveMode mode) noexcept { receiveMode_ = mode; }
+
   [[nodiscard]] const DeviceList &devices() const noexcept { return devices_; }
   // Where each listed device answered from, row by row beside devices().
   [[nodiscard]] const DeviceOrigins &origins() const noexcept { return origins_; }
   // Empties the list and the origins; devicesCleared() follows.
   void clearDevices();
+  // Makes room in the list for `rows` devices at once, for a front end that expects a burst.
+  void reserveDevices(std::size_t rows) { devices_.reserve(rows); }
   // Parses one answer (network text, one char per byte) from `sender`, which arrived on the
   // interface `interfaceIndex` (0 when unknown), and merges it into the list.
   void parseAndAddOrUpdateDevice(std::string_view text, const QHostAddress &sender,
@@ -118,6 +130,12 @@ private:
                     std::unique_ptr<DatagramSocket> socket, const QString &error);
   void attachHandlers(DatagramSocket &socket);
   void handleSocketEvent(SocketEvent event);
+  void receiveBatches(DatagramSocket &socket);
+  // Logs, parses and merges one datagram; requests are skipped.
+  void handleAnswer(std::string_view text, const std::string &senderText,
+                    std::optional<Ipv4Address> sender, int interfaceIndex);
+  void mergeAnswer(std::string_view text, const std::string &senderText,
+                   std::optional<Ipv4Address> sender, int interfaceIndex);
   void handleSocketEnd(const DatagramSocket &socket);
   void sendDueTargets();
   [[nodiscard]] DatagramSocket *openSocket() const noexcept;
@@ -135,6 +153,8 @@ private:
   std::uint64_t bindGeneration_ = 0;
   int socketHandlersRunning_ = 0;
   bool logAnswers_ = true;
+  ReceiveMode receiveMode_ = ReceiveMode::OnePerEvent;
+  DatagramBatch batch_;
   bool disposed_ = false;
 
   struct Sweep {

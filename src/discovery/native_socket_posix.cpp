@@ -1,6 +1,8 @@
 #include "discovery/native_socket.hpp"
 
+#include <algorithm>
 #include <arpa/inet.h>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <netinet/in.h>
@@ -26,6 +28,24 @@ int intOption(qintptr descriptor, int level, int name) {
     return -1;
   }
   return value;
+}
+
+int setReceiveBuffer(qintptr descriptor, int bytes) {
+  const int fd = static_cast<int>(descriptor);
+#if defined(__linux__)
+  // Linux doubles the value it is given, for its bookkeeping, counts each queued datagram with
+  // that bookkeeping against the doubled value and reads the doubled value back.
+  const int asked = bytes / 2;
+  // With CAP_NET_ADMIN the size is not capped at net.core.rmem_max.
+  if (::setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &asked, sizeof asked) != 0) {
+    // Capped at net.core.rmem_max without a word: what was granted is read back below.
+    (void)::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &asked, sizeof asked);
+  }
+#else
+  const int asked = bytes;
+  (void)::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &asked, sizeof asked);
+#endif
+  return intOption(descriptor, SOL_SOCKET, SO_RCVBUF);
 }
 
 Bound bindUdp(quint16 port, bool reuseAddress) {
@@ -54,6 +74,10 @@ void closeDescriptor(qintptr descriptor) {
 
 bool addressInUse(int error) {
   return error == EADDRINUSE;
+}
+
+bool sendBufferFull(int error) {
+  return error == EAGAIN || error == EWOULDBLOCK;
 }
 
 int sendTo(qintptr descriptor, const char *data, std::size_t size, quint32 address, quint16 port,
@@ -92,6 +116,72 @@ int sendTo(qintptr descriptor, const char *data, std::size_t size, quint32 addre
   }
   sent = result;
   return 0;
+}
+
+bool receivesMany() {
+#if defined(__linux__)
+  return true;
+#else
+  return false;
+#endif
+}
+
+int receiveMany(qintptr descriptor, char *slots, std::size_t slotBytes, int count,
+                Received *received, int &error) {
+  error = 0;
+#if defined(__linux__)
+  constexpr std::size_t kMostAtOnce = 64;
+  const std::size_t wanted = std::min(static_cast<std::size_t>(std::max(count, 0)), kMostAtOnce);
+  std::array<mmsghdr, kMostAtOnce> messages{};
+  std::array<iovec, kMostAtOnce> parts{};
+  std::array<sockaddr_in, kMostAtOnce> senders{};
+  struct alignas(cmsghdr) Control {
+    char bytes[CMSG_SPACE(sizeof(in_pktinfo))];
+  };
+  std::array<Control, kMostAtOnce> controls{};
+  for (std::size_t i = 0; i < wanted; ++i) {
+    parts[i] = {slots + i * slotBytes, slotBytes};
+    msghdr &header = messages[i].msg_hdr;
+    header.msg_name = &senders[i];
+    header.msg_namelen = sizeof senders[i];
+    header.msg_iov = &parts[i];
+    header.msg_iovlen = 1;
+    header.msg_control = controls[i].bytes;
+    header.msg_controllen = sizeof controls[i].bytes;
+  }
+  int taken = -1;
+  do {
+    taken = ::recvmmsg(static_cast<int>(descriptor), messages.data(), static_cast<unsigned>(wanted),
+                       MSG_DONTWAIT, nullptr);
+  } while (taken < 0 && errno == EINTR);
+  if (taken < 0) {
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      return 0;
+    }
+    error = errno;
+    return -1;
+  }
+  for (std::size_t i = 0; i < static_cast<std::size_t>(taken); ++i) {
+    msghdr &header = messages[i].msg_hdr;
+    Received &out = received[i];
+    out.size = messages[i].msg_len;
+    out.sender = ntohl(senders[i].sin_addr.s_addr);
+    out.senderPort = ntohs(senders[i].sin_port);
+    out.interfaceIndex = 0;
+    for (cmsghdr *part = CMSG_FIRSTHDR(&header); part != nullptr;
+         part = CMSG_NXTHDR(&header, part)) {
+      if (part->cmsg_level == IPPROTO_IP && part->cmsg_type == IP_PKTINFO) {
+        in_pktinfo info{};
+        std::memcpy(&info, CMSG_DATA(part), sizeof info);
+        out.interfaceIndex = info.ipi_ifindex;
+      }
+    }
+  }
+  return taken;
+#else
+  (void)descriptor, (void)slots, (void)slotBytes, (void)count, (void)received;
+  return 0;
+#endif
 }
 
 int lastError() {

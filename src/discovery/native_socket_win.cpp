@@ -25,6 +25,13 @@ int intOption(qintptr descriptor, int level, int name) {
   return value;
 }
 
+int setReceiveBuffer(qintptr descriptor, int bytes) {
+  // Windows holds up to the size asked for and reads it back as it was set.
+  (void)::setsockopt(static_cast<SOCKET>(descriptor), SOL_SOCKET, SO_RCVBUF,
+                     reinterpret_cast<const char *>(&bytes), sizeof bytes);
+  return intOption(descriptor, SOL_SOCKET, SO_RCVBUF);
+}
+
 Bound bindUdp(quint16 port, bool reuseAddress) {
   const SOCKET fd = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
   if (fd == INVALID_SOCKET) {
@@ -42,7 +49,8 @@ Bound bindUdp(quint16 port, bool reuseAddress) {
           0 ||
       ::setsockopt(fd, IPPROTO_IP, IP_PKTINFO, reinterpret_cast<const char *>(&on), sizeof on) !=
           0 ||
-      ::ioctlsocket(fd, FIONBIO, &nonBlocking) != 0 ||
+      // FIONBIO is an unsigned bit pattern; ioctlsocket takes it as a long.
+      ::ioctlsocket(fd, static_cast<long>(FIONBIO), &nonBlocking) != 0 ||
       ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
     const int error = ::WSAGetLastError();
     ::closesocket(fd);
@@ -57,6 +65,10 @@ void closeDescriptor(qintptr descriptor) {
 
 bool addressInUse(int error) {
   return error == WSAEADDRINUSE;
+}
+
+bool sendBufferFull(int error) {
+  return error == WSAEWOULDBLOCK;
 }
 
 int sendTo(qintptr descriptor, const char *data, std::size_t size, quint32 address, quint16 port,
@@ -80,6 +92,15 @@ int sendTo(qintptr descriptor, const char *data, std::size_t size, quint32 addre
     return ::WSAGetLastError();
   }
   sent = result;
+  return 0;
+}
+
+bool receivesMany() {
+  return false;
+}
+
+int receiveMany(qintptr, char *, std::size_t, int, Received *, int &error) {
+  error = 0;
   return 0;
 }
 

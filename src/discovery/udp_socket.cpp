@@ -6,6 +6,8 @@
 #include <QNetworkDatagram>
 #include <QVariant>
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <system_error>
 
@@ -87,8 +89,7 @@ QString UdpSocket::bind(quint16 port) {
     return socket_.errorString();
   }
   socket_.setSocketOption(QAbstractSocket::MulticastTtlOption, QVariant(1));
-  socket_.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption,
-                          QVariant(UdpSocketLayer::kReceiveBufferBytes));
+  setReceiveBufferBytes(native::setReceiveBuffer(bound.descriptor, kBurstReceiveBufferBytes));
   open_ = true;
   return {};
 }
@@ -125,10 +126,7 @@ SendAttempt UdpSocket::sendVia(const QByteArray &payload, const QHostAddress &to
                                    static_cast<std::size_t>(payload.size()), to.toIPv4Address(),
                                    static_cast<quint16>(port), interfaceIndex, sent);
   if (error != 0) {
-    const std::error_condition condition = std::system_category().default_error_condition(error);
-    const bool bufferFull = condition == std::errc::resource_unavailable_try_again ||
-                            condition == std::errc::operation_would_block;
-    return {0, systemReason(error), bufferFull};
+    return {0, systemReason(error), native::sendBufferFull(error)};
   }
   return {sent, {}};
 }
@@ -149,6 +147,42 @@ std::optional<Datagram> UdpSocket::receive() {
   return Datagram{received.data(), received.senderAddress(),
                   static_cast<quint16>(received.senderPort()),
                   static_cast<int>(received.interfaceIndex())};
+}
+
+std::size_t UdpSocket::receiveBatch(DatagramBatch &batch, std::size_t most) {
+  if (!native::receivesMany()) {
+    return DatagramSocket::receiveBatch(batch, most);
+  }
+  batch.clear();
+  // Qt raises its next read event only after a read of its own, so the first datagram goes
+  // through Qt; the rest are taken in one call to the system.
+  std::optional<Datagram> first = most > 0 ? receive() : std::nullopt;
+  if (!first) {
+    return 0;
+  }
+  batch.add({batch.keep(std::move(first->payload)), first->sender.toIPv4Address(),
+             first->senderPort, first->interfaceIndex});
+  const int count = static_cast<int>(std::min<std::size_t>(most - 1, kBatchSlots));
+  if (count == 0) {
+    return batch.size();
+  }
+  char *slots = batch.slots(kBatchSlots, native::kLargestDatagram);
+  std::array<native::Received, kBatchSlots> received;
+  int error = 0;
+  const int taken = native::receiveMany(socket_.socketDescriptor(), slots, native::kLargestDatagram,
+                                        count, received.data(), error);
+  if (taken < 0) {
+    failLater(systemReason(error));
+    return batch.size();
+  }
+  for (int i = 0; i < taken; ++i) {
+    const native::Received &one = received[static_cast<std::size_t>(i)];
+    batch.add({{slots + static_cast<std::size_t>(i) * native::kLargestDatagram, one.size},
+               one.sender,
+               one.senderPort,
+               one.interfaceIndex});
+  }
+  return batch.size();
 }
 
 void UdpSocket::pumpReadEvents() {

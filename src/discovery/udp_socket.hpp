@@ -10,9 +10,6 @@ namespace vostrel {
 // The socket layer over QUdpSocket. Binds synchronously, so `done` runs before bind() returns.
 class UdpSocketLayer final : public SocketLayer {
 public:
-  // What the system is asked for; it may grant less. A burst of thousands of answers overflows
-  // the default buffer long before the event loop can read them.
-  static constexpr int kReceiveBufferBytes = 4 * 1024 * 1024;
   // Read events raised back to back before the event loop gets a turn, so a flood of datagrams
   // cannot starve input and painting.
   static constexpr int kReadBatch = 64;
@@ -38,6 +35,7 @@ public:
                                     std::int64_t port, int interfaceIndex) override;
   void failLater(const QString &message) override;
   [[nodiscard]] std::optional<Datagram> receive() override;
+  std::size_t receiveBatch(DatagramBatch &batch, std::size_t most) override;
   void close() override;
   [[nodiscard]] bool isOpen() const override { return open_; }
 
@@ -45,6 +43,9 @@ public:
   [[nodiscard]] int nativeOption(int level, int name) const;
 
 private:
+  // Datagrams a batch takes in one call to the system, after the one read through Qt.
+  static constexpr std::size_t kBatchSlots = 64;
+
   void pumpReadEvents();
   void fail(const QString &message);
 

@@ -65,6 +65,9 @@ DeviceContextMenu::DeviceContextMenu(DiscoverPage &page, std::optional<DeviceRec
   addItem(QStringLiteral("Copy Fix Command"), hasFix, [command = std::move(fixCommand)] {
     copyText(escapeUtf8ForConsole(command.toUtf8().toStdString()));
   });
+  addSeparator();
+  addItem(QStringLiteral("About Vostrel Network Discoverer\u2026"), true,
+          [&page] { page.showAbout(); });
 }
 
 void DeviceContextMenu::addItem(const QString &text, bool enabled, std::function<void()> act) {

@@ -1,8 +1,10 @@
 #include "ui/discover_page.hpp"
 
+#include "core/port_rule.hpp"
 #include "discovery/device_origins.hpp"
 #include "discovery/discover_page_state.hpp"
 #include "discovery/unhandled_error.hpp"
+#include "ui/about_box.hpp"
 #include "ui/device_context_menu.hpp"
 #include "ui/device_list_file.hpp"
 #include "ui/device_table_model.hpp"
@@ -12,6 +14,7 @@
 #include "ui/logo_banner.hpp"
 #include "ui/outlined_field.hpp"
 #include "ui/url_opener.hpp"
+#include "ui/window_caption.hpp"
 
 #include <QAction>
 #include <QCheckBox>
@@ -59,6 +62,12 @@ ExportFormat formatOf(const QString &filter) {
   return filter == kJsonLinesFilter ? ExportFormat::JsonLines : ExportFormat::Csv;
 }
 
+// The port a request goes to: the field's text read by the one port rule.
+std::int64_t requestPort(const QString &portInput) {
+  return portFromInput(std::u16string_view(reinterpret_cast<const char16_t *>(portInput.utf16()),
+                                           static_cast<std::size_t>(portInput.size())));
+}
+
 QString suffixOf(ExportFormat format) {
   return format == ExportFormat::JsonLines ? QStringLiteral("jsonl") : QStringLiteral("csv");
 }
@@ -73,7 +82,7 @@ DiscoverPage::DiscoverPage(SocketLayer &layer, UrlOpener &opener, QWidget *paren
       uploadWebpagesLabel_(new QLabel(QStringLiteral("Upload Webpages"), this)),
       refreshButton_(new QPushButton(QStringLiteral("Refresh"), this)),
       model_(new DeviceTableModel(*state_, &body_)), table_(new DeviceTableView(model_, this)),
-      tableArea_(new QFrame(this)) {
+      tableArea_(new QFrame(this)), caption_(new WindowCaption(*model_, *state_, &body_)) {
   setObjectName(QStringLiteral("discoverPage"));
   logoBanner_->setObjectName(QStringLiteral("logoBanner"));
   portField_->setObjectName(QStringLiteral("portField"));
@@ -148,10 +157,18 @@ DiscoverPage::DiscoverPage(SocketLayer &layer, UrlOpener &opener, QWidget *paren
   addAction(quit);
   // Closing the window ends the program as any close does, so the socket's end is reported.
   connect(quit, &QAction::triggered, this, [this] { window()->close(); });
+  auto *help = new QAction(this);
+  help->setShortcut(QKeySequence(Qt::Key_F1));
+  help->setShortcutContext(Qt::WindowShortcut);
+  addAction(help);
+  connect(help, &QAction::triggered, this, &DiscoverPage::showAbout);
+
+  connect(caption_, &WindowCaption::changed, this, &DiscoverPage::captionChanged);
 
   connect(portField_, &OutlinedField::textEdited, state_.get(), &DiscoverPageState::setPortInput);
   connect(portField_, &OutlinedField::returnPressed, this, [this] {
     guarded([&] {
+      caption_->requestSent(requestPort(state_->portInput()));
       state_->changePort();
       state_->resendDiscoveryMessage();
     });
@@ -160,8 +177,12 @@ DiscoverPage::DiscoverPage(SocketLayer &layer, UrlOpener &opener, QWidget *paren
           &DiscoverPageState::setUploadWebpages);
   connect(state_.get(), &DiscoverPageState::uploadWebpagesChanged, uploadWebpagesBox_,
           &QAbstractButton::setChecked);
-  connect(refreshButton_, &QAbstractButton::clicked, this,
-          [this] { guarded([&] { state_->resendDiscoveryMessage(); }); });
+  connect(refreshButton_, &QAbstractButton::clicked, this, [this] {
+    guarded([&] {
+      caption_->requestSent(requestPort(state_->portInput()));
+      state_->resendDiscoveryMessage();
+    });
+  });
   connect(table_, &DeviceTableView::rowClicked, this,
           [this](int row) { guarded([&] { handleRowClick(model_->text(row, 0)); }); });
   connect(table_, &DeviceTableView::rowMenuRequested, this, &DiscoverPage::showDeviceMenu);
@@ -169,6 +190,10 @@ DiscoverPage::DiscoverPage(SocketLayer &layer, UrlOpener &opener, QWidget *paren
 }
 
 DiscoverPage::~DiscoverPage() = default;
+
+QString DiscoverPage::caption() const {
+  return caption_->text();
+}
 
 void DiscoverPage::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
@@ -285,6 +310,17 @@ bool DiscoverPage::saveListTo(const QString &path, ExportFormat format) {
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->open();
   return false;
+}
+
+void DiscoverPage::showAbout() {
+  if (about_ == nullptr) {
+    // A window of its own, kept in the body like the page's other windows; it does not take the
+    // page's style.
+    about_ = createAboutBox(&body_);
+  }
+  about_->show();
+  about_->raise();
+  about_->activateWindow();
 }
 
 } // namespace vostrel

@@ -2,6 +2,7 @@
 
 #include "core/device_list_writer.hpp"
 
+#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 
@@ -10,6 +11,7 @@
 class QCheckBox;
 class QFrame;
 class QLabel;
+class QMessageBox;
 class QPushButton;
 
 namespace vostrel {
@@ -21,11 +23,13 @@ class LogoBanner;
 class OutlinedField;
 class SocketLayer;
 class UrlOpener;
+class WindowCaption;
 
 // The application's one page: the logo, the port field, the "Upload Webpages" tick box, the
 // "Refresh" button and the device table. It owns the page state (whose creation starts the
 // bind) and turns the user's actions, by mouse or keyboard, into the state's operations;
-// `opener` must outlive it. Ctrl+Q closes the window.
+// `opener` must outlive it. Ctrl+Q closes the window and F1 opens the About box. The window's
+// caption, which the page offers but does not set, says how many devices answered.
 class DiscoverPage : public QWidget {
   Q_OBJECT
 public:
@@ -33,6 +37,8 @@ public:
   ~DiscoverPage() override;
 
   [[nodiscard]] DiscoverPageState &state() const { return *state_; }
+  // The caption for the window that holds the page; captionChanged() follows it.
+  [[nodiscard]] QString caption() const;
 
   // A click on a device's row: opens its page, or its upload page when "Upload Webpages" is
   // ticked at this moment. Returns before anything is opened; throws UrlParseError when the
@@ -57,6 +63,11 @@ public:
   // Saves the list atomically; a failure is shown in a message box with the reason, and leaves
   // the file there as it was. Returns whether it was saved.
   bool saveListTo(const QString &path, ExportFormat format);
+  // Shows the About box, or brings it forward when it is open already.
+  void showAbout();
+
+Q_SIGNALS:
+  void captionChanged(const QString &caption);
 
 protected:
   void showEvent(QShowEvent *event) override;
@@ -75,6 +86,8 @@ private:
   DeviceTableModel *model_;
   DeviceTableView *table_;
   QFrame *tableArea_;
+  WindowCaption *caption_;
+  QPointer<QMessageBox> about_;
   bool shown_ = false;
   // The folder of the last list saved in this run; kept in memory only.
   QString lastSaveFolder_;

@@ -5,6 +5,7 @@
 #include "ui/discover_page.hpp"
 #include "ui/url_opener.hpp"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
@@ -89,8 +90,6 @@ private Q_SLOTS:
       QCOMPARE(sockets.sizeAtBind, window);
       QCOMPARE(discoverer.window->size(), window);
       QCOMPARE(discoverer.window->windowTitle(), QStringLiteral("Vostrel Network Discoverer"));
-      QCOMPARE(QGuiApplication::applicationDisplayName(),
-               QStringLiteral("Vostrel Network Discoverer"));
       QVERIFY(discoverer.window->isVisible());
       QVERIFY(qobject_cast<vostrel::DiscoverPage *>(discoverer.window->centralWidget()));
     }
@@ -110,6 +109,34 @@ private Q_SLOTS:
     QVERIFY(sockets.bindRequests.empty());
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
     QVERIFY(console.lines.isEmpty());
+  }
+
+  // The page's caption is the window's, and screen readers read it as the window's name; no
+  // application display name is set, as the window system would add it to the counted caption.
+  void shouldCaptionTheWindowWithWhatThePageFound() {
+    ConsoleCapture console;
+    FakeSocketLayer sockets;
+    NeverOpener opener;
+    const vostrel::Discoverer discoverer = vostrel::startDiscoverer(
+        [] {
+          return ScreenResolution{1920.0, 1080.0};
+        },
+        sockets, opener);
+    auto *page = qobject_cast<vostrel::DiscoverPage *>(discoverer.window->centralWidget());
+    QVERIFY(page != nullptr);
+
+    QTest::mouseClick(page->findChild<QWidget *>(QStringLiteral("refreshButton")), Qt::LeftButton);
+    for (const char *answer : {"dev-0 02:1A:2B:00:00:00 rev1", "dev-1 02:1A:2B:00:00:01 rev1"}) {
+      sockets.lastSocket()->deliver(answer);
+    }
+
+    const QString caption = QStringLiteral("Vostrel Network Discoverer \u2014 2 devices");
+    QTRY_COMPARE(discoverer.window->windowTitle(), caption);
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(discoverer.window.get());
+    QVERIFY(window != nullptr);
+    QCOMPARE(window->text(QAccessible::Name), caption);
+    QVERIFY(QGuiApplication::applicationDisplayName() !=
+            QStringLiteral("Vostrel Network Discoverer"));
   }
 
   // The desktop matches the window with its installed entry (and so its icon) by this name.

@@ -13,10 +13,44 @@
 #include <string_view>
 #include <vector>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace vostrel {
 namespace {
+
+// The pipe calls of each system. Windows pipes get the 64 KiB that Linux gives by default.
+#ifdef _WIN32
+int openPipe(int fds[2]) {
+  return ::_pipe(fds, 65536, _O_BINARY);
+}
+std::FILE *streamOf(int fd) {
+  return ::_fdopen(fd, "wb");
+}
+long long readPipe(int fd, char *buffer, unsigned size) {
+  return ::_read(fd, buffer, size);
+}
+void closePipe(int fd) {
+  ::_close(fd);
+}
+#else
+int openPipe(int fds[2]) {
+  return ::pipe(fds);
+}
+std::FILE *streamOf(int fd) {
+  return ::fdopen(fd, "w");
+}
+long long readPipe(int fd, char *buffer, unsigned size) {
+  return ::read(fd, buffer, size);
+}
+void closePipe(int fd) {
+  ::close(fd);
+}
+#endif
 
 using namespace std::chrono_literals;
 
@@ -27,9 +61,9 @@ constexpr auto kNoHang = 20s;
 struct Pipe {
   Pipe() {
     int fds[2] = {-1, -1};
-    if (::pipe(fds) == 0) {
+    if (openPipe(fds) == 0) {
       readFd = fds[0];
-      stream = ::fdopen(fds[1], "w");
+      stream = streamOf(fds[1]);
     }
   }
   ~Pipe() {
@@ -43,7 +77,7 @@ struct Pipe {
 
   void closeReader() {
     if (readFd != -1) {
-      ::close(readFd);
+      closePipe(readFd);
       readFd = -1;
     }
   }
@@ -59,7 +93,7 @@ struct Pipe {
           return lines;
         }
       }
-      const ssize_t got = ::read(readFd, buffer, sizeof buffer);
+      const long long got = readPipe(readFd, buffer, sizeof buffer);
       if (got <= 0) {
         return lines;
       }
@@ -73,10 +107,21 @@ struct Pipe {
 };
 
 // SIGPIPE would end the test process: programs that write console lines to pipes ignore it.
+// Windows has no such signal: the write fails there, as it does here with the signal ignored.
+#ifdef SIGPIPE
+constexpr int kBrokenPipeSignal = SIGPIPE;
+#else
+constexpr int kBrokenPipeSignal = 0;
+#endif
 class IgnoredBrokenPipes {
 public:
-  IgnoredBrokenPipes() : previous_(std::signal(SIGPIPE, SIG_IGN)) {}
-  ~IgnoredBrokenPipes() { std::signal(SIGPIPE, previous_); }
+  IgnoredBrokenPipes()
+      : previous_(kBrokenPipeSignal != 0 ? std::signal(kBrokenPipeSignal, SIG_IGN) : SIG_DFL) {}
+  ~IgnoredBrokenPipes() {
+    if (kBrokenPipeSignal != 0) {
+      std::signal(kBrokenPipeSignal, previous_);
+    }
+  }
   IgnoredBrokenPipes(const IgnoredBrokenPipes &) = delete;
   IgnoredBrokenPipes &operator=(const IgnoredBrokenPipes &) = delete;
 

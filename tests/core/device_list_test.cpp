@@ -188,6 +188,21 @@ TEST(DeviceListIndex, findsEveryRowAmongManyMacs) {
   EXPECT_EQ(list.at(1234).hostName, "again");
 }
 
+TEST(DeviceListReserve, keepsListedRowsFindableAndTheRowLimit) {
+  DeviceList list({3, 1000});
+  ASSERT_EQ(list.merge(device("X", "x")).change, Change::Appended);
+  // Far past the row limit: the room is capped there, and the index is rebuilt larger.
+  list.reserve(100'000);
+
+  const DeviceList::MergeResult replaced = list.merge(device("X", "again"));
+  EXPECT_EQ(replaced.change, Change::Replaced);
+  EXPECT_EQ(replaced.row, 0u);
+  EXPECT_EQ(list.merge(device("Y", "y")).row, 1u);
+  EXPECT_EQ(list.merge(device("Z", "z")).row, 2u);
+  EXPECT_EQ(list.merge(device("W", "w")).change, Change::Dropped);
+  EXPECT_EQ(list.records().capacity(), 3u);
+}
+
 TEST(SeededStringHash, isStableWithinTheProcessAndSpreadsSimilarKeys) {
   const SeededStringHash hash;
   EXPECT_EQ(hash("02:1A:2B:00:00:01"), hash(std::string("02:1A:2B:00:00:01")));

@@ -139,6 +139,20 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 R"({"ip":"\u0001\u001f","host":"\u007f","mac":"\u0085\u009f","info":"\u0000"})"
                 "\n"},
+        RowCase{"plainRunsAroundEscapesKeepTheirPlace",
+                ExportFormat::JsonLines,
+                {},
+                device("a\"b\\c",
+                       "d\x01"
+                       "e\xE9"
+                       "f",
+                       "\ng\t",
+                       "h\x7F"
+                       "i"),
+                {},
+                "{\"ip\":\"a\\\"b\\\\c\",\"host\":\"d\\u0001e\xC3\xA9"
+                "f\",\"mac\":\"\\ng\\t\","
+                "\"info\":\"h\\u007fi\"}\n"},
         RowCase{"latin1BytesBecomeUtf8AndFormulasStayAsSent",
                 ExportFormat::JsonLines,
                 {},

@@ -183,6 +183,56 @@ private Q_SLOTS:
     QCOMPARE(session.origins().senderOf(0), std::optional<std::uint32_t>(ipv4("10.0.0.6")));
   }
 
+  void shouldTakeAnswersInBatchesAsOnePerEvent_data() {
+    QTest::addColumn<bool>("batched");
+    QTest::addColumn<int>("closeAtDevices");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("changes");
+    const QStringList all{QStringLiteral("Received response: A M1 x from 10.0.0.9"),
+                          QStringLiteral("Received response: B M1 y from 10.0.0.9"),
+                          QStringLiteral("Received response: C M2 z from 10.0.0.9"),
+                          QStringLiteral("Received response: short from 10.0.0.9"),
+                          QStringLiteral("Received response: D M3 w from 10.0.0.9")};
+    const QStringList changes{QStringLiteral("appended 0"), QStringLiteral("replaced 0"),
+                              QStringLiteral("appended 1"), QStringLiteral("appended 2")};
+    QTest::newRow("one per read event, as the window") << false << 0 << all << changes;
+    QTest::newRow("batched, as the scanner") << true << 0 << all << changes;
+    // A front end that has heard enough closes the session: what came after stays unhandled.
+    QTest::newRow("one per read event, closed at two devices")
+        << false << 2 << all.mid(0, 3) << changes.mid(0, 3);
+    QTest::newRow("batched, closed at two devices")
+        << true << 2 << all.mid(0, 3) << changes.mid(0, 3);
+  }
+
+  void shouldTakeAnswersInBatchesAsOnePerEvent() {
+    QFETCH(bool, batched);
+    QFETCH(int, closeAtDevices);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, changes);
+    FakeSocketLayer layer;
+    DiscoverySession session(layer);
+    session.setReceiveMode(batched ? DiscoverySession::ReceiveMode::Batched
+                                   : DiscoverySession::ReceiveMode::OnePerEvent);
+    session.bind(30303);
+    ConsoleCapture console;
+    QStringList seen;
+    connect(&session, &DiscoverySession::deviceAppended, this, [&](int row) {
+      seen << QStringLiteral("appended %1").arg(row);
+      if (static_cast<int>(session.devices().size()) == closeAtDevices) {
+        session.close();
+      }
+    });
+    connect(&session, &DiscoverySession::deviceReplaced, this,
+            [&](int row) { seen << QStringLiteral("replaced %1").arg(row); });
+
+    layer.openSocket()->deliverAll({kRequest, "A M1 x", "B M1 y", "C M2 z", "short", "D M3 w"},
+                                   QStringLiteral("10.0.0.9"));
+
+    QCOMPARE(console.lines.filter(QStringLiteral("Received response: ")), lines);
+    QCOMPARE(seen, changes);
+    QCOMPARE(session.devices().size(), closeAtDevices > 0 ? 2u : 3u);
+  }
+
   void shouldForgetTheLostPortAtTheNextBind() {
     FakeSocketLayer layer;
     DiscoverySession session(layer);

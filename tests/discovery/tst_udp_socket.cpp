@@ -67,9 +67,10 @@ private Q_SLOTS:
     QCOMPARE(socket.nativeOption(SOL_SOCKET, SO_REUSEADDR), 1);
     QCOMPARE(socket.nativeOption(SOL_SOCKET, SO_REUSEPORT), 0);
     QCOMPARE(socket.nativeOption(IPPROTO_IP, IP_MULTICAST_TTL), 1);
-    // The kernel doubles what it grants and caps it at rmem_max; anything above its default
-    // proves that the larger buffer was asked for.
-    QVERIFY(socket.nativeOption(SOL_SOCKET, SO_RCVBUF) > 212992);
+    // Root may go beyond net.core.rmem_max: the whole burst's queue is granted, and the socket
+    // says what the system holds.
+    QCOMPARE(socket.receiveBufferBytes(), socket.nativeOption(SOL_SOCKET, SO_RCVBUF));
+    QVERIFY(socket.receiveBufferBytes() >= vostrel::kBurstReceiveBufferBytes);
     socket.setBroadcastEnabled(false);
     QVERIFY(!socket.broadcastEnabled());
     socket.setBroadcastEnabled(true);
@@ -257,6 +258,47 @@ private Q_SLOTS:
     QVERIFY(QTest::qWaitFor([&] { return (datagram = bound->receive()).has_value(); }));
     QCOMPARE(datagram->sender, QHostAddress(env("DEV_ADDR")));
     QCOMPARE(datagram->interfaceIndex, QNetworkInterface::interfaceIndexFromName(env("APP_IF")));
+  }
+
+  void shouldTakeDatagramsInBatchesInOrderAndWhole() {
+    UdpSocketLayer layer;
+    std::unique_ptr<vostrel::DatagramSocket> bound = bindNow(layer, 30350);
+    QVERIFY(bound);
+    QUdpSocket peer;
+    QVERIFY(peer.bind(QHostAddress(QHostAddress::AnyIPv4), 0));
+    const QHostAddress self(env("APP_ADDR"));
+    QByteArray largest(static_cast<qsizetype>(vostrel::kMaxDatagramSize), 'x');
+    std::vector<QByteArray> payloads;
+    for (int i = 0; i < 300; ++i) {
+      payloads.push_back(i == 100 ? QByteArray() : i == 200 ? largest : QByteArray::number(i));
+      QCOMPARE(peer.writeDatagram(payloads.back(), self, 30350), payloads.back().size());
+    }
+
+    vostrel::DatagramBatch batch;
+    std::vector<QByteArray> taken;
+    std::size_t largestBatch = 0;
+    const auto takeBatch = [&](std::size_t most) {
+      bound->receiveBatch(batch, most);
+      largestBatch = std::max(largestBatch, batch.size());
+      for (const vostrel::DatagramBatch::Entry &entry : batch.entries()) {
+        taken.emplace_back(entry.payload.data(), static_cast<qsizetype>(entry.payload.size()));
+        QCOMPARE(entry.sender, self.toIPv4Address());
+        QCOMPARE(entry.senderPort, peer.localPort());
+        // Sent to our own address: the system names the link that holds it.
+        QCOMPARE(entry.interfaceIndex, QNetworkInterface::interfaceIndexFromName(env("APP_IF")));
+      }
+    };
+    takeBatch(3);
+    QCOMPARE(taken.size(), 3u);
+    QVERIFY(QTest::qWaitFor([&] {
+      takeBatch(1000);
+      return taken.size() >= payloads.size();
+    }));
+    QVERIFY(taken == payloads);
+    // A batch takes what waits, not one datagram per call.
+    QVERIFY(largestBatch > 3);
+    QCOMPARE(bound->receiveBatch(batch, 1000), 0u);
+    QVERIFY(batch.empty());
   }
 
   void shouldTakeEmptyAndLargestDatagramsWhole() {

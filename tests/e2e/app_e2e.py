@@ -118,12 +118,16 @@ class RunningApp:
         self.env = self.sandbox.environment(self.xvfb.display)
         self._layout = None
         own_console = self.stdout is None
-        self.process = subprocess.Popen([self.binary], env=self.env, stdin=subprocess.DEVNULL,
+        self.process = subprocess.Popen(self.command(), env=self.env, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.PIPE if own_console else self.stdout,
                                         stderr=subprocess.PIPE, cwd=self.scratch)
         self.console = ConsoleReader(self.process.stdout, "app") if own_console else None
         self.errors = ConsoleReader(self.process.stderr, "app stderr")
         return self
+
+    def command(self):
+        """What starts the app: the binary itself here."""
+        return [self.binary]
 
     def __exit__(self, *exc):
         if self.process.poll() is None:
@@ -187,6 +191,26 @@ class RunningApp:
         top = self.layout().table_top + HEADING_HEIGHT + ROW_HEIGHT * index
         self.xdotool("mousemove", "--window", self.window, str(FIRST_COLUMN_X),
                      str(top + ROW_HEIGHT // 2), "click", "3")
+
+    def window_property(self, name, window=None):
+        """One property of a window as xprop prints it, without its name and type."""
+        env = dict(self.env, LC_ALL="C.UTF-8")
+        result = subprocess.run(["xprop", "-notype", "-id", window or self.window, name], env=env,
+                                capture_output=True, timeout=10)
+        text = result.stdout.decode("utf-8", errors="replace").strip()
+        if result.returncode != 0 or " = " not in text:
+            fail(f"xprop could not read {name}: {text} {result.stderr.decode(errors='replace')}")
+        return text.split(" = ", 1)[1]
+
+    def caption(self):
+        """The window's name as the window manager and screen readers get it."""
+        return self.window_property("_NET_WM_NAME").strip('"')
+
+    def visible_windows(self, title):
+        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
+                                 f"^{re.escape(title)}$"], env=self.env, capture_output=True,
+                                text=True, timeout=30)
+        return result.stdout.split()
 
     def clipboard(self):
         """The text on the X clipboard, as another program pastes it."""
@@ -553,6 +577,52 @@ def check_menu_copy(binary, devices):
         app.console.assert_clean()
 
 
+def startup_wm_class(desktop_file):
+    with open(desktop_file, encoding="utf-8") as entry:
+        found = re.search(r"^StartupWMClass=(.*)$", entry.read(), re.M)
+    if not found:
+        fail(f"{desktop_file} has no StartupWMClass")
+    return found.group(1)
+
+
+def check_caption(binary, devices, desktop_file):
+    """The desktop entry's StartupWMClass is the class of the running window's WM_CLASS; the
+    caption counts the devices, F1 opens the About box and Escape closes it, and a port that
+    nobody answers on is named in the caption three seconds after Enter."""
+    devices = int(devices)
+    with RunningApp(binary) as app:
+        app.wait_started()
+        wm_class = re.findall(r'"([^"]*)"', app.window_property("WM_CLASS"))
+        if len(wm_class) != 2 or wm_class[1] != startup_wm_class(desktop_file):
+            fail(f"WM_CLASS is {wm_class!r}; the desktop entry's StartupWMClass is "
+                 f"{startup_wm_class(desktop_file)!r}")
+        if app.caption() != WINDOW_TITLE:
+            fail(f"the caption at start is {app.caption()!r}")
+
+        discover(app, devices)
+        counted = f"{WINDOW_TITLE} \u2014 {devices} devices"
+        wait_until(lambda: app.caption() == counted, 10, f"the caption {counted!r}")
+
+        about = f"About {WINDOW_TITLE}"
+        if app.visible_windows(about):
+            fail("the About box was open before F1")
+        app.key("F1")
+        wait_until(lambda: app.visible_windows(about), 10, "F1 to open the About box")
+        app.key("Escape")
+        wait_until(lambda: not app.visible_windows(about), 10, "Escape to close the About box")
+
+        layout = app.layout()
+        app.click(layout.port_field_x + 30, layout.control_middle)
+        app.key("ctrl+a")
+        app.xdotool("type", "--delay", "20", "30399")
+        app.key("Return")
+        app.console.wait_for(r"^Sent 28 bytes to 255\.255\.255\.255:30399$", 10)
+        silence = f"{WINDOW_TITLE} \u2014 no answer on port 30399 (F1 for help)"
+        wait_until(lambda: app.caption() == silence, 10, f"the caption {silence!r}")
+        app.quit()
+        app.console.assert_clean()
+
+
 def check_screenshot(binary, devices, path):
     """Not a test (see update-screenshot): lists the devices and saves the window."""
     with RunningApp(binary) as app:
@@ -570,5 +640,6 @@ if __name__ == "__main__":
         "closed-early": check_closed_early,
         "keyboard": check_keyboard,
         "menu-copy": check_menu_copy,
+        "caption": check_caption,
         "screenshot": check_screenshot,
     }, sys.argv))

@@ -8,8 +8,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include <sys/socket.h>
-
 #include <algorithm>
 
 namespace vostrel::bench {
@@ -24,7 +22,7 @@ int runBurst(AppUnderTest &app, const Options &options, Report &report) {
     return 1;
   }
   if (const UdpSocket *socket = app.socket()) {
-    report.count("burst_rcvbuf_bytes", socket->nativeOption(SOL_SOCKET, SO_RCVBUF));
+    report.count("burst_rcvbuf_bytes", socket->receiveBufferBytes());
   }
   const double frameInterval = 1'000.0 / QGuiApplication::primaryScreen()->refreshRate();
   report.figure("burst_frame_interval_ms", frameInterval);

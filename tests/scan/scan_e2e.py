@@ -26,6 +26,8 @@ from e2e_support import (ConsoleReader, console_line_problem, fail, request_line
                          require_env, run_checks, wait_until)
 
 HEADER = ["IP Address", "Host Name", "MAC Address", "Other Info", "Interface"]
+# The receive queue that holds a burst of 100,000 answers of 1 KiB each, as the system counts them.
+BURST_RECEIVE_BUFFER_BYTES = 100_000 * 1024
 
 
 class Scan:
@@ -409,6 +411,28 @@ def check_sweep(binary):
            f"rows {scan.out!r}")
 
 
+def check_receive_buffer(binary):
+    """The receive queue a burst needs is asked for: granted beyond the system's limit for a
+    program that may (root), and said plainly with --verbose where the limit caps it."""
+    capped_line = "Receive buffer capped by the system"
+    scan = Scan(binary, ["--quiet", "300", "--verbose"]).expect_status(0)
+    expect(capped_line.encode() not in scan.err, f"capped although root: {scan.err!r}")
+
+    # The same scan without CAP_NET_ADMIN: the queue is capped at net.core.rmem_max, which the
+    # system doubles for its bookkeeping.
+    with open("/proc/sys/net/core/rmem_max", encoding="ascii") as limit:
+        granted = 2 * min(int(limit.read()), BURST_RECEIVE_BUFFER_BYTES // 2)
+    scan = Scan("setpriv", ["--bounding-set", "-net_admin", "--inh-caps", "-net_admin", binary,
+                            "--quiet", "300", "--verbose"]).expect_status(0)
+    lines = [line for line in scan.err.decode("utf-8").splitlines() if capped_line in line]
+    if granted >= BURST_RECEIVE_BUFFER_BYTES:
+        expect(lines == [], f"capped although rmem_max allows a burst: {lines!r}")
+    else:
+        expect(len(lines) == 1 and f" at {granted / 1048576:.1f} MiB, below " in lines[0],
+               f"expected one line naming {granted} bytes, got {lines!r}")
+    expect(scan.out.count(b"\n") == 4, f"the devices are still listed: {scan.out!r}")
+
+
 def check_exit_codes(binary):
     """0 with a device, 1 without, 2 for a usage error or when the port cannot be had; with
     --source-port the scan binds elsewhere and still gets its answers."""
@@ -558,6 +582,7 @@ if __name__ == "__main__":
         "target": check_target,
         "target-without-broadcast": check_target_without_broadcast,
         "sweep": check_sweep,
+        "receive-buffer": check_receive_buffer,
         "exit-codes": check_exit_codes,
         "sigint": check_sigint,
         "signal-while-writing": check_signal_while_writing,

@@ -18,6 +18,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -36,6 +37,16 @@ inline QString macOf(int n) {
       .arg((n >> 8) & 0xFF, 2, 16, QChar(u'0'))
       .arg(n & 0xFF, 2, 16, QChar(u'0'))
       .toUpper();
+}
+
+// The popup menu once it is open and shown, or nullptr.
+inline QMenu *openMenu() {
+  QMenu *menu = nullptr;
+  (void)QTest::qWaitFor([&] {
+    menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    return menu != nullptr && menu->isVisible();
+  });
+  return menu;
 }
 
 // The page in a window of the standard size, with its parts found by their object names.

@@ -14,8 +14,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 using vostrel::ExportFormat;
 using vostrel::test::announcement;
+using vostrel::test::openMenu;
 using vostrel::test::Page;
 
 namespace {
@@ -30,7 +33,9 @@ const QStringList kItems{QStringLiteral("Open Home Page"),
                          QStringLiteral("Copy All Rows"),
                          QStringLiteral("-"),
                          QStringLiteral("Save List\u2026"),
-                         QStringLiteral("Copy Fix Command")};
+                         QStringLiteral("Copy Fix Command"),
+                         QStringLiteral("-"),
+                         QStringLiteral("About Vostrel Network Discoverer\u2026")};
 
 const QByteArray kCsv = "\"IP Address\",\"Host Name\",\"MAC Address\",\"Other Info\"\r\n"
                         "\"192.168.1.1\",\"dev-0\",\"02:1A:2B:00:00:00\",\"rev1\"\r\n"
@@ -53,15 +58,6 @@ QStringList itemTexts(const QMenu &menu) {
     texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
   }
   return texts;
-}
-
-QMenu *openMenu() {
-  QMenu *menu = nullptr;
-  (void)QTest::qWaitFor([&] {
-    menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-    return menu != nullptr && menu->isVisible();
-  });
-  return menu;
 }
 
 // A right-click as the window system delivers it, so that Qt makes the context menu event.
@@ -131,9 +127,11 @@ private Q_SLOTS:
   void shouldOfferOnlyTheListBesideTheRows_data() {
     QTest::addColumn<int>("devices");
     QTest::addColumn<QStringList>("enabled");
+    const QString about = QStringLiteral("About Vostrel Network Discoverer\u2026");
     QTest::newRow("below the rows: the list's items")
-        << 2 << QStringList{QStringLiteral("Copy All Rows"), QStringLiteral("Save List\u2026")};
-    QTest::newRow("empty table: nothing to act on") << 0 << QStringList{};
+        << 2
+        << QStringList{QStringLiteral("Copy All Rows"), QStringLiteral("Save List\u2026"), about};
+    QTest::newRow("empty table: nothing to act on but the About box") << 0 << QStringList{about};
   }
 
   void shouldOfferOnlyTheListBesideTheRows() {
@@ -276,9 +274,12 @@ private Q_SLOTS:
 
     QMenu *menu = rightClickRow(p, 0);
     QVERIFY(menu != nullptr);
-    const QAction *fix = menu->actions().constLast();
-    QCOMPARE(fix->text(), QStringLiteral("Copy Fix Command"));
-    QCOMPARE(fix->isEnabled(), !copied.isEmpty());
+    const QList<QAction *> items = menu->actions();
+    const auto fix = std::find_if(items.begin(), items.end(), [](const QAction *action) {
+      return action->text() == QStringLiteral("Copy Fix Command");
+    });
+    QVERIFY(fix != items.end());
+    QCOMPARE((*fix)->isEnabled(), !copied.isEmpty());
     if (copied.isEmpty()) {
       menu->close();
       return;

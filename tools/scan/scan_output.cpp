@@ -83,7 +83,14 @@ std::string formatTable(const std::vector<ScanRow> &rows) {
 std::string formatWithWriter(const std::vector<ScanRow> &rows, ExportFormat format) {
   const DeviceListWriter writer(format,
                                 {kInterfaceColumn, kSenderColumn, kLastSeenColumn, kWarningColumn});
+  // Room for every row at once: growing a buffer of many megabytes copies it again and again.
+  std::size_t estimate = 256;
+  for (const ScanRow &row : rows) {
+    estimate += row.record->textBytes() + row.interfaceName.size() + row.from.size() +
+                row.warning.size() + row.seen.size() + 96;
+  }
   std::string out;
+  out.reserve(estimate);
   writer.appendHeader(out);
   for (const ScanRow &row : rows) {
     const std::array<std::optional<std::string>, 4> extras{

@@ -16,6 +16,22 @@ void printLine(std::string_view utf8) {
   printUtf8Line(utf8);
 }
 
+QString mebibytes(std::int64_t bytes) {
+  return QString::number(static_cast<double>(bytes) / (1024.0 * 1024.0), 'f', 1);
+}
+
+// Said when the system would not grant the receive queue a burst needs: a scan of a large network
+// then loses answers whenever more arrive than the queue holds before they are read.
+std::string receiveBufferCappedLine(std::int64_t granted) {
+  return QStringLiteral("Receive buffer capped by the system at %1 MiB, below the %2 MiB a burst "
+                        "of %3 answers needs: answers beyond about %4 waiting at once may be lost "
+                        "(raise net.core.rmem_max, or run as root).")
+      .arg(mebibytes(granted), mebibytes(kBurstReceiveBufferBytes))
+      .arg(kBurstAnswers)
+      .arg(granted / kQueuedAnswerBytes)
+      .toStdString();
+}
+
 } // namespace
 
 Scanner::Scanner(SocketLayer &layer, ScanOptions options, ProblemSink problems, QObject *parent)
@@ -23,10 +39,14 @@ Scanner::Scanner(SocketLayer &layer, ScanOptions options, ProblemSink problems, 
       session_(layer) {
   // Without --verbose the lines go nowhere: not even built for every answer of a large burst.
   session_.setLogAnswers(options_.verbose);
+  // Nothing else waits on the scanner's loop: each wake-up takes every waiting answer at once.
+  session_.setReceiveMode(DiscoverySession::ReceiveMode::Batched);
+  // A full list's room from the start: no row is moved while a large burst comes in.
+  session_.reserveDevices(static_cast<std::size_t>(kBurstAnswers));
   waitTimer_.setSingleShot(true);
   quietTimer_.setSingleShot(true);
   connect(&waitTimer_, &QTimer::timeout, this, &Scanner::stop);
-  connect(&quietTimer_, &QTimer::timeout, this, &Scanner::stop);
+  connect(&quietTimer_, &QTimer::timeout, this, &Scanner::quietTimeout);
 
   connect(&session_, &DiscoverySession::bound, this, [this] { guarded([this] { bound(); }); });
   connect(&session_, &DiscoverySession::bindFailed, this, [this](const QString &error) {
@@ -77,6 +97,10 @@ void Scanner::start() {
 void Scanner::bound() {
   printSocketBound(session_.boundPort().value_or(options_.boundPort()),
                    session_.portHeldElsewhere());
+  const std::int64_t receiveBuffer = session_.receiveBufferBytes();
+  if (receiveBuffer >= 0 && receiveBuffer < kBurstReceiveBufferBytes) {
+    printLine(receiveBufferCappedLine(receiveBuffer));
+  }
   sendBroadcasts();
   if (!session_.boundPort().has_value() || stopping_) {
     return;
@@ -135,8 +159,19 @@ void Scanner::allRequestsSent() {
   }
   waitTimer_.start(options_.waitMs);
   if (!session_.devices().empty()) {
+    sinceNewDevice_.start();
     quietTimer_.start(options_.quietMs);
   }
+}
+
+void Scanner::quietTimeout() {
+  // The timer runs from the first new device after the requests; later ones only move the end.
+  const qint64 quietFor = sinceNewDevice_.elapsed();
+  if (quietFor < options_.quietMs) {
+    quietTimer_.start(static_cast<int>(options_.quietMs - quietFor));
+    return;
+  }
+  stop();
 }
 
 void Scanner::deviceAppended() {
@@ -150,17 +185,28 @@ void Scanner::deviceAppended() {
     return;
   }
   if (requestsDone_) {
-    quietTimer_.start(options_.quietMs);
+    // Restarting the timer for each of thousands of answers would cost more than taking them in.
+    sinceNewDevice_.start();
+    if (!quietTimer_.isActive()) {
+      quietTimer_.start(options_.quietMs);
+    }
   }
 }
 
 std::vector<ScanRow> scanRows(const DeviceList &devices, const DeviceOrigins &origins) {
   std::vector<ScanRow> rows;
   rows.reserve(devices.size());
+  // Rows mostly share a few interfaces: each name is converted once.
+  const InterfaceDescription *lastInterface = nullptr;
+  std::string lastInterfaceName;
   for (std::size_t i = 0; i < devices.size(); ++i) {
     ScanRow row{&devices.at(i), {}, {}, {}, utcTimeText(origins.lastAnsweredAt(i))};
     if (const InterfaceDescription *answeredOn = origins.interfaceOf(i)) {
-      row.interfaceName = answeredOn->name.toLatin1().toStdString();
+      if (answeredOn != lastInterface) {
+        lastInterface = answeredOn;
+        lastInterfaceName = answeredOn->name.toLatin1().toStdString();
+      }
+      row.interfaceName = lastInterfaceName;
     }
     if (const std::optional<Ipv4Address> sender = origins.senderOf(i)) {
       row.from = formatIpv4(*sender);

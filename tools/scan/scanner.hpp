@@ -8,6 +8,7 @@
 #include "discovery/device_origins.hpp"
 #include "discovery/discovery_session.hpp"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -52,6 +53,7 @@ private:
   void targetsSwept(const SweepOutcome &outcome);
   void allRequestsSent();
   void deviceAppended();
+  void quietTimeout();
 
   ScanOptions options_;
   ProblemSink problems_;
@@ -60,6 +62,8 @@ private:
 
   QTimer waitTimer_;
   QTimer quietTimer_;
+  // Since the last new device, once the requests are out.
+  QElapsedTimer sinceNewDevice_;
   std::size_t requestsDelivered_ = 0;
   bool requestsDone_ = false;
   bool stopping_ = false;

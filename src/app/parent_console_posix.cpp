@@ -1,0 +1,8 @@
+#include "app/parent_console.hpp"
+
+namespace vostrel {
+
+// A program started here inherits its starter's standard output, terminal or not.
+void useParentConsole() {}
+
+} // namespace vostrel

@@ -1,0 +1,61 @@
+// SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdint>
+
+class QAbstractItemModel;
+
+namespace vostrel {
+
+class DiscoverPageState;
+
+// "Vostrel Network Discoverer": the application's title.
+[[nodiscard]] QString applicationTitle();
+
+// The main window's caption, which says what a request brought, since the page itself has no
+// status line: the title alone at first and while a request waits for answers; then the number
+// of devices listed (and that the list is full, when it dropped answers); or, when no device has
+// answered a request within `answerWait`, that the port got no answer. It follows the rows of
+// `devices`, the table of `state`'s list, and is worked out once per turn of the event loop, so a
+// burst of answers costs one new caption, not one per row.
+class WindowCaption : public QObject {
+  Q_OBJECT
+public:
+  static constexpr std::chrono::milliseconds kAnswerWait{3000};
+
+  WindowCaption(const QAbstractItemModel &devices, const DiscoverPageState &state,
+                QObject *parent = nullptr, std::chrono::milliseconds answerWait = kAnswerWait);
+
+  [[nodiscard]] const QString &text() const noexcept { return text_; }
+
+  // A request went out to `port` (Refresh, or the port field submitted): the wait starts again.
+  void requestSent(std::int64_t port);
+
+Q_SIGNALS:
+  void changed(const QString &text);
+
+private:
+  void schedule();
+  void update();
+  void answerWaitEnded();
+  void listChanged();
+  // The list dropped an answer because it is full; said until the list is emptied.
+  void markListFull();
+
+  const QAbstractItemModel &devices_;
+  QTimer answerWait_;
+  QTimer pending_;
+  std::int64_t port_ = 0;
+  bool unanswered_ = false;
+  bool listFull_ = false;
+  QString text_;
+};
+
+} // namespace vostrel
