@@ -40,6 +40,10 @@ public:
   [[nodiscard]] std::optional<Ipv4Address> address(std::size_t row) const;
   // How many rows list the row's address, itself included; 0 without an address.
   [[nodiscard]] std::size_t rowsSharingAddress(std::size_t row) const;
+  // Whether any row lists `address`.
+  [[nodiscard]] bool listsAddress(Ipv4Address address) const noexcept {
+    return !groups_.empty() && groups_[probe(address)].count > 0;
+  }
   // Another row that lists the same address, if any.
   [[nodiscard]] std::optional<std::size_t> otherRowWithAddress(std::size_t row) const;
   // An address that the row's MAC answered from since the list was emptied, other than the one

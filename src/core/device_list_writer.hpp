@@ -23,6 +23,8 @@ struct ExtraColumn {
 inline const ExtraColumn kInterfaceColumn{"Interface", "interface"};
 // The sender's address of the answer (it may differ from the reported "IP Address").
 inline const ExtraColumn kSenderColumn{"From", "from"};
+// When the device last answered, in UTC (ISO 8601 with milliseconds).
+inline const ExtraColumn kLastSeenColumn{"Last Seen", "seen"};
 // What the row's marks mean (an address outside the interface's networks, a shared address or
 // MAC), as the window words it.
 inline const ExtraColumn kWarningColumn{"Warning", "warning"};

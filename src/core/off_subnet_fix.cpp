@@ -118,6 +118,11 @@ addressCommand(const LinkNetworks &link, const Ipv4Network &offer, FixPlatform p
 
 } // namespace
 
+Ipv4Address offeredBlock(Ipv4Address board) noexcept {
+  const Ipv4Network network = boardNetwork(board);
+  return network == kLinkLocal ? kLinkLocalOfferedBlock : network.address & 0xFFFF'FF00u;
+}
+
 OffSubnetFix offSubnetFix(Ipv4Address board, const LinkNetworks &answeredOn,
                           std::span<const LinkNetworks> otherLinks,
                           std::span<const Ipv4Address> listedAddresses, FixPlatform platform) {
@@ -141,9 +146,8 @@ OffSubnetFix offSubnetFix(Ipv4Address board, const LinkNetworks &answeredOn,
                   ": unplug one of the two, or give the board another address."};
     }
   }
-  const Ipv4Address block =
-      network == kLinkLocal ? kLinkLocalOfferedBlock : network.address & 0xFFFF'FF00u;
-  const std::optional<Ipv4Address> offered = freeAddress(block, board, listedAddresses);
+  const std::optional<Ipv4Address> offered =
+      freeAddress(offeredBlock(board), board, listedAddresses);
   if (!offered) {
     return {};
   }

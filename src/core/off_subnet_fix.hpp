@@ -55,6 +55,10 @@ struct OffSubnetFix {
 // board's own nor a listed device's; for a link-local board (169.254.0.0/16) it is 169.254.254.254
 // and downwards in that /24, with the /16 prefix. Names go into the command quoted for the shell it
 // is pasted into.
+// The /24 (its first address) whose hosts the fix offers to a board at `board`: a listed device
+// outside it can never take the address offered.
+[[nodiscard]] Ipv4Address offeredBlock(Ipv4Address board) noexcept;
+
 [[nodiscard]] OffSubnetFix offSubnetFix(Ipv4Address board, const LinkNetworks &answeredOn,
                                         std::span<const LinkNetworks> otherLinks,
                                         std::span<const Ipv4Address> listedAddresses,

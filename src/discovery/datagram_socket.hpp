@@ -150,6 +150,9 @@ public:
   // The local interface with this index (a datagram's interfaceIndex) as the system holds it
   // now: its name and IPv4 networks; nothing when there is none.
   [[nodiscard]] virtual std::optional<InterfaceDescription> describeInterface(int index) const;
+
+  // The computer's links that are up, loopback aside, each with its IPv4 networks.
+  [[nodiscard]] virtual std::vector<LinkNetworks> localLinks() const;
 };
 
 } // namespace vostrel

@@ -59,19 +59,23 @@ std::uint16_t DeviceOrigins::slotOf(int interfaceIndex) {
   // Asked once per interface, also when it is gone: a flood of answers never asks the system
   // once per datagram.
   interfaces_.push_back({interfaceIndex, layer_.describeInterface(interfaceIndex)});
+  // Read with it, so that the links a fix is checked against are as fresh as the interface.
+  links_ = layer_.localLinks();
   return static_cast<std::uint16_t>(interfaces_.size() - 1);
 }
 
 AnswerOrigins::Touched DeviceOrigins::merged(const DeviceList &devices,
                                              const DeviceList::MergeResult &result,
-                                             int interfaceIndex,
-                                             std::optional<Ipv4Address> sender) {
+                                             int interfaceIndex, std::optional<Ipv4Address> sender,
+                                             WallTime answeredAt) {
   switch (result.change) {
   case DeviceList::Change::Appended:
     senders_.push_back(sender);
+    answeredAt_.push_back(answeredAt);
     return rows_.appended(result.row, devices.at(result.row).ipAddress, slotOf(interfaceIndex));
   case DeviceList::Change::Replaced:
     senders_.at(result.row) = sender;
+    answeredAt_.at(result.row) = answeredAt;
     return rows_.replaced(result.row, devices.at(result.row).ipAddress, slotOf(interfaceIndex));
   case DeviceList::Change::Dropped:
     break;
@@ -82,7 +86,9 @@ AnswerOrigins::Touched DeviceOrigins::merged(const DeviceList &devices,
 void DeviceOrigins::clear() noexcept {
   rows_.clear();
   senders_.clear();
+  answeredAt_.clear();
   interfaces_.clear();
+  links_.clear();
 }
 
 const InterfaceDescription *DeviceOrigins::interfaceOf(std::size_t row) const {
@@ -104,6 +110,26 @@ bool DeviceOrigins::outsideItsNetworks(std::size_t row) const {
                       [&](const Ipv4Network &network) { return network.contains(*address); });
 }
 
+OffSubnetFix DeviceOrigins::fixOf(std::size_t row, FixPlatform platform) const {
+  if (!outsideItsNetworks(row)) {
+    return {};
+  }
+  const Ipv4Address board = *rows_.address(row);
+  const InterfaceDescription &answeredOn = *interfaceOf(row);
+  // Only the offered block's hosts matter, so the listed addresses are looked up there alone
+  // instead of walking the whole list for each row.
+  std::vector<Ipv4Address> listed;
+  const Ipv4Address block = offeredBlock(board);
+  for (Ipv4Address host = 1; host <= 254; ++host) {
+    if (rows_.listsAddress(block | host)) {
+      listed.push_back(block | host);
+    }
+  }
+  const LinkNetworks link{answeredOn.name.toStdString(),
+                          interfaces_.at(rows_.interfaceSlot(row)).index, answeredOn.networks};
+  return offSubnetFix(board, link, links_, listed, platform);
+}
+
 bool DeviceOrigins::marked(std::size_t row) const {
   return outsideItsNetworks(row) || rows_.rowsSharingAddress(row) >= 2 ||
          rows_.otherAddressOfMac(row).has_value();
@@ -113,12 +139,17 @@ QStringList DeviceOrigins::warnings(const DeviceList &devices, std::size_t row) 
   QStringList lines;
   const InterfaceDescription *answeredOn = interfaceOf(row);
   if (answeredOn != nullptr && outsideItsNetworks(row)) {
-    lines << QStringLiteral("%1 is outside %2's %3 %4: this computer cannot open its page until "
-                            "one of them has an address in the other's network.")
-                 .arg(ipv4Text(*rows_.address(row)), answeredOn->name,
-                      answeredOn->networks.size() == 1 ? QStringLiteral("network")
-                                                       : QStringLiteral("networks"),
-                      networkList(answeredOn->networks, false));
+    QString line = QStringLiteral("%1 is outside %2's %3 %4: this computer cannot open its page "
+                                  "until one of them has an address in the other's network.")
+                       .arg(ipv4Text(*rows_.address(row)), answeredOn->name,
+                            answeredOn->networks.size() == 1 ? QStringLiteral("network")
+                                                             : QStringLiteral("networks"),
+                            networkList(answeredOn->networks, false));
+    const OffSubnetFix fix = fixOf(row);
+    if (!fix.sentence.empty()) {
+      line += QLatin1Char(' ') + QString::fromStdString(fix.sentence);
+    }
+    lines << line;
   }
   if (const std::optional<Ipv4Address> before = rows_.otherAddressOfMac(row)) {
     QString line = QStringLiteral("Also answered from %1: two devices may share this MAC address")
@@ -155,6 +186,8 @@ QString DeviceOrigins::description(const DeviceList &devices, std::size_t row) c
                         .arg(answeredOn->name, networkList(answeredOn->networks, true)));
   }
   lines << warnings(devices, row);
+  lines << QStringLiteral("Last answered at %1")
+               .arg(QString::fromStdString(localClockTimeText(lastAnsweredAt(row))));
   return lines.join(QLatin1Char('\n'));
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/answer_origins.hpp"
+#include "core/clock_text.hpp"
 #include "core/device_list.hpp"
+#include "core/off_subnet_fix.hpp"
 #include "discovery/interface_description.hpp"
 
 #include <QString>
@@ -17,8 +19,9 @@ class SocketLayer;
 
 // Where each listed device answered from, kept beside the page's device list and changed with
 // it: the interface of its latest answer, whether its address lies outside that interface's
-// networks, and the conflicts of shared addresses. An interface is looked up once, at its first
-// answer after the list was emptied, and kept for every row that answers on it.
+// networks, what would reach it, the conflicts of shared addresses and when it last answered. An
+// interface is looked up once, at its first answer after the list was emptied, and kept for every
+// row that answers on it; the computer's links are read again with each newly seen interface.
 class DeviceOrigins {
 public:
   // Interfaces kept at most; answers on any further one are listed without their interface.
@@ -29,9 +32,10 @@ public:
   explicit DeviceOrigins(const SocketLayer &layer) : layer_(layer) {}
 
   // Follows one merge of the list into `devices` of an answer that arrived on `interfaceIndex`
-  // (0 when unknown) from `sender`. Returns the other rows whose marks changed.
+  // (0 when unknown) from `sender` at `answeredAt`. Returns the other rows whose marks changed.
   AnswerOrigins::Touched merged(const DeviceList &devices, const DeviceList::MergeResult &result,
-                                int interfaceIndex, std::optional<Ipv4Address> sender);
+                                int interfaceIndex, std::optional<Ipv4Address> sender,
+                                WallTime answeredAt);
   // Follows the list being emptied; interfaces are looked up afresh afterwards.
   void clear() noexcept;
 
@@ -41,14 +45,19 @@ public:
   [[nodiscard]] std::optional<Ipv4Address> senderOf(std::size_t row) const {
     return senders_.at(row);
   }
+  // When the row's latest answer arrived.
+  [[nodiscard]] WallTime lastAnsweredAt(std::size_t row) const { return answeredAt_.at(row); }
   // Whether the row's IPv4 address lies outside every network of that interface.
   [[nodiscard]] bool outsideItsNetworks(std::size_t row) const;
+  // What would let this computer reach a row outside its interface's networks: a command that
+  // adds an address in the row's network to that interface, or why there is none to give.
+  [[nodiscard]] OffSubnetFix fixOf(std::size_t row, FixPlatform platform = kBuildPlatform) const;
   // Whether the row carries a warning: outside its networks, or an address or MAC it shares.
   [[nodiscard]] bool marked(std::size_t row) const;
   // What each of the row's marks means, one sentence each; empty when it carries none.
   [[nodiscard]] QStringList warnings(const DeviceList &devices, std::size_t row) const;
-  // Where the row answered and what each of its marks means, one sentence a line; empty when
-  // nothing is known.
+  // Where the row answered, what each of its marks means, one sentence a line, and when it last
+  // answered.
   [[nodiscard]] QString description(const DeviceList &devices, std::size_t row) const;
 
 private:
@@ -63,6 +72,9 @@ private:
   std::vector<KnownInterface> interfaces_;
   AnswerOrigins rows_;
   std::vector<std::optional<Ipv4Address>> senders_;
+  std::vector<WallTime> answeredAt_;
+  // The computer's links as they were when the latest new interface answered.
+  std::vector<LinkNetworks> links_;
 };
 
 } // namespace vostrel

@@ -10,6 +10,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -325,7 +326,8 @@ void DiscoverySession::mergeAnswer(std::string_view text, const std::string &sen
   }
   const DeviceList::MergeResult result = devices_.merge(std::move(*record));
   // Before the row is announced, so that front ends read its origin with it.
-  const AnswerOrigins::Touched touched = origins_.merged(devices_, result, interfaceIndex, sender);
+  const AnswerOrigins::Touched touched =
+      origins_.merged(devices_, result, interfaceIndex, sender, std::chrono::system_clock::now());
   switch (result.change) {
   case DeviceList::Change::Appended:
     Q_EMIT deviceAppended(static_cast<int>(result.row));

@@ -27,8 +27,33 @@ std::optional<InterfaceDescription> describeSystemInterface(int index) {
   return description;
 }
 
+std::vector<LinkNetworks> systemLinks() {
+  std::vector<LinkNetworks> links;
+  for (const QNetworkInterface &nic : QNetworkInterface::allInterfaces()) {
+    const QNetworkInterface::InterfaceFlags flags = nic.flags();
+    if (!flags.testFlag(QNetworkInterface::IsUp) || flags.testFlag(QNetworkInterface::IsLoopBack)) {
+      continue;
+    }
+    LinkNetworks link{interfaceName(nic).toStdString(), nic.index(), {}};
+    for (const QNetworkAddressEntry &entry : nic.addressEntries()) {
+      const QHostAddress &ip = entry.ip();
+      if (ip.protocol() == QAbstractSocket::IPv4Protocol) {
+        link.networks.push_back({ip.toIPv4Address(), entry.prefixLength()});
+      }
+    }
+    if (!link.networks.empty()) {
+      links.push_back(std::move(link));
+    }
+  }
+  return links;
+}
+
 std::optional<InterfaceDescription> SocketLayer::describeInterface(int index) const {
   return describeSystemInterface(index);
+}
+
+std::vector<LinkNetworks> SocketLayer::localLinks() const {
+  return systemLinks();
 }
 
 } // namespace vostrel

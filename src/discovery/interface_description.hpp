@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ipv4_network.hpp"
+#include "core/off_subnet_fix.hpp"
 
 #include <QString>
 
@@ -14,6 +15,9 @@ struct InterfaceDescription {
   QString name;
   std::vector<Ipv4Network> networks;
 };
+
+// The links that are up, loopback aside, with their IPv4 networks, as the system holds them now.
+[[nodiscard]] std::vector<LinkNetworks> systemLinks();
 
 // The interface with this index (as received datagrams report it) as the system holds it now;
 // nothing when there is none.

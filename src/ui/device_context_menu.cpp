@@ -37,7 +37,7 @@ void copyNetworkText(const std::string &bytes) {
 } // namespace
 
 DeviceContextMenu::DeviceContextMenu(DiscoverPage &page, std::optional<DeviceRecord> record,
-                                     QWidget *parent)
+                                     QString fixCommand, QWidget *parent)
     : QMenu(parent) {
   setObjectName(QStringLiteral("deviceMenu"));
   const bool onRow = record.has_value();
@@ -61,6 +61,10 @@ DeviceContextMenu::DeviceContextMenu(DiscoverPage &page, std::optional<DeviceRec
   addItem(QStringLiteral("Copy All Rows"), listed, [&page] { page.copyAllRows(); });
   addSeparator();
   addItem(QStringLiteral("Save List\u2026"), listed, [&page] { page.saveList(); });
+  const bool hasFix = onRow && !fixCommand.isEmpty();
+  addItem(QStringLiteral("Copy Fix Command"), hasFix, [command = std::move(fixCommand)] {
+    copyText(escapeUtf8ForConsole(command.toUtf8().toStdString()));
+  });
   addSeparator();
   addItem(QStringLiteral("About Vostrel Network Discoverer\u2026"), true,
           [&page] { page.showAbout(); });

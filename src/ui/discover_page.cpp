@@ -235,11 +235,14 @@ void DiscoverPage::launchUrl(const QUrl &url) {
 
 void DiscoverPage::showDeviceMenu(int row, const QPoint &at) {
   std::optional<DeviceRecord> record;
+  QString fixCommand;
   if (row >= 0 && static_cast<std::size_t>(row) < state_->devices().size()) {
-    record = state_->devices().at(static_cast<std::size_t>(row));
+    const auto index = static_cast<std::size_t>(row);
+    record = state_->devices().at(index);
+    fixCommand = QString::fromStdString(state_->origins().fixOf(index).command);
   }
   // Windows of the page live in the body too, so none outlives the state it acts on.
-  auto *menu = new DeviceContextMenu(*this, std::move(record), &body_);
+  auto *menu = new DeviceContextMenu(*this, std::move(record), std::move(fixCommand), &body_);
   menu->setAttribute(Qt::WA_DeleteOnClose);
   // No item is active, so the first Down reaches the first item.
   menu->popup(at);

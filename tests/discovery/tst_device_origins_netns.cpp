@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <optional>
+#include <string>
 
 using vostrel::DiscoverPageState;
 using vostrel::UdpSocketLayer;
@@ -21,7 +22,8 @@ namespace {
 constexpr int kAnswers = 5;
 const QString kOutsideVapp1 = QStringLiteral(
     "10.0.0.5 is outside vapp1's network 192.168.214.0/24: this computer cannot open its page "
-    "until one of them has an address in the other's network.");
+    "until one of them has an address in the other's network. To reach it from this computer: "
+    "sudo ip address add 10.0.0.254/24 dev vapp1");
 
 QString env(const char *name) {
   return qEnvironmentVariable(name);
@@ -36,9 +38,20 @@ std::optional<std::size_t> rowOf(const DiscoverPageState &state, const char *mac
   return std::nullopt;
 }
 
+// The row's description up to its last line, which must say when the row last answered.
 QString describe(const DiscoverPageState &state, const char *mac) {
   const std::optional<std::size_t> row = rowOf(state, mac);
-  return row ? state.origins().description(state.devices(), *row) : QStringLiteral("(not listed)");
+  if (!row) {
+    return QStringLiteral("(not listed)");
+  }
+  const QString description = state.origins().description(state.devices(), *row);
+  const QString time =
+      QStringLiteral("\nLast answered at ") +
+      QString::fromStdString(vostrel::localClockTimeText(state.origins().lastAnsweredAt(*row)));
+  if (!description.endsWith(time)) {
+    return QStringLiteral("(no time of answer) ") + description;
+  }
+  return description.chopped(time.size());
 }
 
 bool marked(const DiscoverPageState &state, const char *mac) {
@@ -71,6 +84,8 @@ private Q_SLOTS:
     QCOMPARE(describe(state, "02:00:00:00:0B:02"),
              QStringLiteral("Answered on vapp1 (192.168.214.1/24)\n") + kOutsideVapp1);
     QVERIFY(marked(state, "02:00:00:00:0B:02"));
+    QCOMPARE(state.origins().fixOf(*rowOf(state, "02:00:00:00:0B:02")).command,
+             std::string("sudo ip address add 10.0.0.254/24 dev vapp1"));
 
     const QString onFirstLink =
         QStringLiteral("Answered on %1 (%2/24)\n").arg(env("APP_IF"), env("APP_ADDR"));

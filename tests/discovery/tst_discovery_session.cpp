@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -260,7 +261,85 @@ private Q_SLOTS:
     const QStringList warnings = session.origins().warnings(session.devices(), 0);
     QCOMPARE(warnings, QStringList{QStringLiteral("Also answered by M2 (B)")});
     QCOMPARE(session.origins().description(session.devices(), 0),
-             QStringLiteral("Answered on eth0 (10.0.0.1/24)\n") + warnings.first());
+             QStringLiteral("Answered on eth0 (10.0.0.1/24)\n") + warnings.first() +
+                 QStringLiteral("\nLast answered at ") +
+                 QString::fromStdString(
+                     vostrel::localClockTimeText(session.origins().lastAnsweredAt(0))));
+  }
+
+  void shouldKeepWhenEachRowLastAnswered() {
+    FakeSocketLayer layer;
+    DiscoverySession session(layer);
+    session.bind(30303);
+    FakeSocket &socket = *layer.openSocket();
+    const auto now = [] { return std::chrono::system_clock::now(); };
+
+    const auto beforeFirst = now();
+    socket.deliver("A M1 x", QStringLiteral("10.0.0.9"));
+    socket.deliver("B M2 x", QStringLiteral("10.0.0.8"));
+    const auto afterFirst = now();
+    const auto firstOfB = session.origins().lastAnsweredAt(1);
+    QVERIFY(beforeFirst <= session.origins().lastAnsweredAt(0));
+    QVERIFY(session.origins().lastAnsweredAt(0) <= firstOfB && firstOfB <= afterFirst);
+
+    QTest::qWait(5);
+    // A newer answer of the same MAC replaces its row and its time; the other row keeps its own.
+    const auto beforeAgain = now();
+    socket.deliver("A M1 y", QStringLiteral("10.0.0.9"));
+    QVERIFY(session.origins().lastAnsweredAt(0) >= beforeAgain);
+    QVERIFY(session.origins().lastAnsweredAt(0) > firstOfB);
+    QCOMPARE(session.origins().lastAnsweredAt(1), firstOfB);
+  }
+
+  // The mark of a board outside the card's networks ends with what would reach it.
+  void shouldSayHowToReachABoardOutsideTheCardsNetworks_data() {
+    QTest::addColumn<QStringList>("senders");
+    QTest::addColumn<QString>("warning");
+
+    const QString outside = QStringLiteral(
+        "%1 is outside eth1's network 192.168.214.0/24: this computer cannot open its page until "
+        "one of them has an address in the other's network. ");
+    const auto reach = [&](const char *board, const char *offered) {
+      return outside.arg(QLatin1String(board)) +
+             QStringLiteral("To reach it from this computer: sudo ip address add %1 dev eth1")
+                 .arg(QLatin1String(offered));
+    };
+    QTest::newRow("host .254 of the board's /24 on the card it answered on")
+        << QStringList{QStringLiteral("10.99.0.5")} << reach("10.99.0.5", "10.99.0.254/24");
+    QTest::newRow("listed devices' addresses are passed over, downwards")
+        << QStringList{QStringLiteral("10.99.0.5"), QStringLiteral("10.99.0.254"),
+                       QStringLiteral("10.99.0.253")}
+        << reach("10.99.0.5", "10.99.0.252/24");
+    QTest::newRow("the board's own address is never offered")
+        << QStringList{QStringLiteral("10.99.0.254")} << reach("10.99.0.254", "10.99.0.253/24");
+    QTest::newRow("link-local board: from 169.254.254.x with the /16 prefix")
+        << QStringList{QStringLiteral("169.254.7.7")} << reach("169.254.7.7", "169.254.254.254/16");
+    QTest::newRow("network already on another card: no command, the reason instead")
+        << QStringList{QStringLiteral("10.0.0.5")}
+        << outside.arg(QStringLiteral("10.0.0.5")) +
+               QStringLiteral("10.0.0.0/24 is already on eth0: unplug one of the two, or give "
+                              "the board another address.");
+  }
+
+  void shouldSayHowToReachABoardOutsideTheCardsNetworks() {
+    QFETCH(QStringList, senders);
+    QFETCH(QString, warning);
+
+    FakeSocketLayer layer;
+    layer.interfaces[2] = {QStringLiteral("eth0"), {{ipv4("10.0.0.1"), 24}}};
+    layer.interfaces[3] = {QStringLiteral("eth1"), {{ipv4("192.168.214.1"), 24}}};
+    DiscoverySession session(layer);
+    session.bind(30303);
+    FakeSocket &socket = *layer.openSocket();
+    for (int n = 0; n < senders.size(); ++n) {
+      socket.deliver("board M" + QByteArray::number(n) + " x", senders[n], 3);
+    }
+
+    QCOMPARE(session.origins().warnings(session.devices(), 0), QStringList{warning});
+    const vostrel::OffSubnetFix fix = session.origins().fixOf(0);
+    const qsizetype commandAt = warning.indexOf(QStringLiteral("sudo "));
+    QCOMPARE(QString::fromStdString(fix.command),
+             commandAt < 0 ? QString() : warning.mid(commandAt));
   }
 };
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The real vostrel-discoverer on several network cards under a private X server: one Refresh
-lists the board of every link, and only the board whose address lies outside its card's network
-carries the warning mark beside its address.
+lists the board of every link, only the board whose address lies outside its card's network
+carries the warning mark beside its address, and its row menu copies the command that reaches it.
 
 Run through netns-links; the check takes the path of the binary and the number of boards."""
 
@@ -13,6 +13,10 @@ from e2e_support import fail, run_checks, wait_until
 
 ANSWER = re.compile(r"^Received response: (\S+) (\S+) .* from (\S+)$")
 OFF_SUBNET_SENDER = "10.0.0.5"
+# The harness's second link, 192.168.214.1/24, is the card the off-subnet board answers on.
+OFF_SUBNET_FIX = "sudo ip address add 10.0.0.254/24 dev vapp1"
+# From a menu with no item active: the ninth Down reaches "Copy Fix Command" (separators skipped).
+DOWNS_TO_COPY_FIX = 9
 # The mark sits in the IP cell's left padding, left of the address text.
 MARK_BAND = range(0, 36)
 
@@ -59,6 +63,12 @@ def check_links(binary, boards):
             if sender != OFF_SUBNET_SENDER and pixels > 0:
                 fail(f"row {row} ({host} from {sender}) shows {pixels} coloured pixels left of "
                      "its address, expected none")
+        off_subnet = [sender for _, sender in rows].index(OFF_SUBNET_SENDER)
+        app.right_click_row(off_subnet)
+        for key in ["Down"] * DOWNS_TO_COPY_FIX + ["Return"]:
+            app.key(key)
+        wait_until(lambda: app.clipboard() == OFF_SUBNET_FIX, 10,
+                   f"the clipboard to hold {OFF_SUBNET_FIX!r}")
         app.quit()
         app.console.assert_clean()
 

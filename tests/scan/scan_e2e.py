@@ -6,6 +6,7 @@ a router and a network behind it) and remove them whatever happens.
 Only generous time bounds are checked, and only to prove that a scan ended early."""
 
 import csv
+import datetime
 import fcntl
 import io
 import json
@@ -175,6 +176,16 @@ LAB = [("lab-1", "02:00:00:00:01:01", "Bench unit 1"), ("lab-2", "02:00:00:00:01
        ("lab-3", "02:00:00:00:01:03", "Bench unit 3")]
 
 
+def expect_recent(seen, started):
+    """`seen` is a UTC time with milliseconds, as the scanner writes it, from this run."""
+    expect(isinstance(seen, str) and re.fullmatch(
+        r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z", seen) is not None, f"seen {seen!r}")
+    at = datetime.datetime.strptime(seen, "%Y-%m-%dT%H:%M:%S.%fZ").replace(
+        tzinfo=datetime.timezone.utc)
+    now = datetime.datetime.now(datetime.timezone.utc)
+    expect(started - datetime.timedelta(seconds=1) <= at <= now, f"seen {seen!r} outside the run")
+
+
 def check_formats(binary):
     """Each format lists the simulator's devices with where they answered and the window's
     warning (the three boards answer from one address); stdout holds only the rows, the console
@@ -183,8 +194,11 @@ def check_formats(binary):
     expected = [{"ip": dev_addr, "host": h, "mac": m, "info": i, "interface": app_if,
                  "from": dev_addr} for h, m, i in LAB]
 
+    started = datetime.datetime.now(datetime.timezone.utc)
     rows = Scan(binary, ["--format", "jsonl", "--quiet", "500"]).expect_status(0).json_rows()
     warnings = {r["mac"]: r.pop("warning", None) for r in rows}
+    for seen in [r.pop("seen", None) for r in rows]:
+        expect_recent(seen, started)
     expect(rows == expected, f"JSON rows {rows!r}, expected {expected!r}")
     for mac, warning in warnings.items():
         others = [m for _, m, _ in LAB if m != mac]
@@ -194,8 +208,11 @@ def check_formats(binary):
 
     scan = Scan(binary, ["--format", "csv", "--quiet", "500", "--sort", "host"]).expect_status(0)
     expect(scan.err == b"", f"stderr without --verbose: {scan.err!r}")
+    csv_rows = scan.csv_rows()
+    for row in csv_rows:
+        expect_recent(row["Last Seen"], started)
     got = [(r["IP Address"], r["Host Name"], r["MAC Address"], r["Other Info"], r["Interface"],
-            r["From"], r["Warning"]) for r in scan.csv_rows()]
+            r["From"], r["Warning"]) for r in csv_rows]
     want = [(e["ip"], e["host"], e["mac"], e["info"], e["interface"], e["from"],
              warnings[e["mac"]]) for e in expected]
     expect(got == want, f"CSV rows {got!r}, expected {want!r}")

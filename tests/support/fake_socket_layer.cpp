@@ -127,6 +127,14 @@ std::optional<InterfaceDescription> FakeSocketLayer::describeInterface(int index
   return known->second;
 }
 
+std::vector<LinkNetworks> FakeSocketLayer::localLinks() const {
+  std::vector<LinkNetworks> cards;
+  for (const auto &[index, card] : interfaces) {
+    cards.push_back({card.name.toStdString(), index, card.networks});
+  }
+  return cards;
+}
+
 void FakeSocketLayer::completeBind(const std::optional<QString> &error) {
   if (pending_.empty()) {
     return;

@@ -91,6 +91,8 @@ public:
   [[nodiscard]] std::vector<vostrel::BroadcastLink> broadcastLinks() const override {
     return links;
   }
+  // The cards of `interfaces`, each with its networks.
+  [[nodiscard]] std::vector<vostrel::LinkNetworks> localLinks() const override;
 
   // Completes the oldest deferred bind, with a socket or with the error.
   void completeBind(const std::optional<QString> &error = std::nullopt);

@@ -14,6 +14,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 using vostrel::ExportFormat;
 using vostrel::test::announcement;
 using vostrel::test::openMenu;
@@ -31,6 +33,7 @@ const QStringList kItems{QStringLiteral("Open Home Page"),
                          QStringLiteral("Copy All Rows"),
                          QStringLiteral("-"),
                          QStringLiteral("Save List\u2026"),
+                         QStringLiteral("Copy Fix Command"),
                          QStringLiteral("-"),
                          QStringLiteral("About Vostrel Network Discoverer\u2026")};
 
@@ -106,8 +109,9 @@ private Q_SLOTS:
 
     QVERIFY(menu != nullptr);
     QCOMPARE(itemTexts(*menu), kItems);
+    // Every item acts on a row, but a device that is reachable needs no fix.
     for (const QAction *action : menu->actions()) {
-      QVERIFY(action->isEnabled());
+      QCOMPARE(action->isEnabled(), action->text() != QStringLiteral("Copy Fix Command"));
     }
     QVERIFY(menu->activeAction() == nullptr);
     QTest::keyClick(menu, Qt::Key_Down);
@@ -231,6 +235,57 @@ private Q_SLOTS:
       QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
     }
     QCOMPARE(p.page->state().uploadWebpages(), ticked);
+  }
+
+  void shouldCopyTheFixCommandOnlyWhereThereIsOne_data() {
+    QTest::addColumn<QStringList>("senders");
+    QTest::addColumn<QString>("copied");
+
+    QTest::newRow("board off the card's network: the command for that card")
+        << QStringList{QStringLiteral("10.99.0.5")}
+        << QStringLiteral("sudo ip address add 10.99.0.254/24 dev eth1");
+    QTest::newRow("a listed device's address is never offered")
+        << QStringList{QStringLiteral("10.99.0.5"), QStringLiteral("10.99.0.254")}
+        << QStringLiteral("sudo ip address add 10.99.0.253/24 dev eth1");
+    QTest::newRow("board whose network is on the other card: nothing to copy")
+        << QStringList{QStringLiteral("10.0.0.5")} << QString();
+    QTest::newRow("board on the card's network: nothing to copy")
+        << QStringList{QStringLiteral("192.168.214.9")} << QString();
+  }
+
+  void shouldCopyTheFixCommandOnlyWhereThereIsOne() {
+    QFETCH(QStringList, senders);
+    QFETCH(QString, copied);
+
+    constexpr int kEth1 = 3;
+    Page p;
+    p.layer.interfaces = {
+        {2, vostrel::InterfaceDescription{QStringLiteral("eth0"), {{0x0A000001u, 24}}}},
+        {kEth1, vostrel::InterfaceDescription{QStringLiteral("eth1"), {{0xC0A8D601u, 24}}}},
+    };
+    QVERIFY(p.ready());
+    for (int n = 0; n < senders.size(); ++n) {
+      p.socket().deliver(
+          announcement("dev-" + QByteArray::number(n), vostrel::test::macOf(n).toLatin1()),
+          senders[n], kEth1);
+    }
+    QTRY_VERIFY(p.table->visualRect(p.model().index(0, 1)).isValid());
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+
+    QMenu *menu = rightClickRow(p, 0);
+    QVERIFY(menu != nullptr);
+    const QList<QAction *> items = menu->actions();
+    const auto fix = std::find_if(items.begin(), items.end(), [](const QAction *action) {
+      return action->text() == QStringLiteral("Copy Fix Command");
+    });
+    QVERIFY(fix != items.end());
+    QCOMPARE((*fix)->isEnabled(), !copied.isEmpty());
+    if (copied.isEmpty()) {
+      menu->close();
+      return;
+    }
+    choose(menu, QStringLiteral("Copy Fix Command"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), copied);
   }
 
   void shouldCopyNoControlCharacterFromADevice_data() {

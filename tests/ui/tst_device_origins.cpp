@@ -87,6 +87,14 @@ public:
     return model().data(model().index(row, 0), role);
   }
 
+  // `lines` as the row's description gives them, ended by the time of the row's latest answer.
+  [[nodiscard]] QString described(const QString &lines, int row) const {
+    const QString time = QString::fromStdString(vostrel::localClockTimeText(
+        page->state().origins().lastAnsweredAt(static_cast<std::size_t>(row))));
+    return (lines.isEmpty() ? QString() : lines + QLatin1Char('\n')) +
+           QStringLiteral("Last answered at ") + time;
+  }
+
   [[nodiscard]] bool marked(int row) const {
     return ipCell(row, Qt::DecorationRole).canConvert<QIcon>();
   }
@@ -121,34 +129,53 @@ private Q_SLOTS:
         << std::vector<Answer>{board(1, "10.0.0.5", kEth1)} << 0
         << kOnEth1 + QStringLiteral("\n10.0.0.5 is outside eth1's network 192.168.214.0/24: this "
                                     "computer cannot open its page until one of them has an "
-                                    "address in the other's network.")
+                                    "address in the other's network. To reach it from this "
+                                    "computer: sudo ip address add 10.0.0.254/24 dev eth1")
         << true;
     QTest::newRow("reported address is what is compared, without its web port")
         << std::vector<Answer>{board(1, "192.168.214.20", kEth1, "ip:10.0.0.5 Port:8080")} << 0
         << kOnEth1 + QStringLiteral("\n10.0.0.5 is outside eth1's network 192.168.214.0/24: this "
                                     "computer cannot open its page until one of them has an "
-                                    "address in the other's network.")
+                                    "address in the other's network. To reach it from this "
+                                    "computer: sudo ip address add 10.0.0.254/24 dev eth1")
         << true;
     QTest::newRow("outside every network of a card with two")
         << std::vector<Answer>{board(1, "192.168.214.9", kUsb0)} << 0
         << QStringLiteral("Answered on usb0 (169.254.10.1/16, 10.9.0.1/16)\n192.168.214.9 is "
                           "outside usb0's networks 169.254.0.0/16, 10.9.0.0/16: this computer "
                           "cannot open its page until one of them has an address in the other's "
-                          "network.")
+                          "network. 192.168.214.0/24 is already on eth1: unplug one of the two, or "
+                          "give the board another address.")
         << true;
     QTest::newRow("reported text that is no address is not judged")
         << std::vector<Answer>{board(1, "192.168.214.20", kEth1, "ip:board.local")} << 0 << kOnEth1
         << false;
-    QTest::newRow("interface the system did not name gives no description")
+    QTest::newRow("interface the system did not name gives only the time")
         << std::vector<Answer>{board(1, "10.0.0.5", 0)} << 0 << QString() << false;
-    QTest::newRow("interface that is gone gives no description")
+    QTest::newRow("interface that is gone gives only the time")
         << std::vector<Answer>{board(1, "10.0.0.5", kGone)} << 0 << QString() << false;
     QTest::newRow("latest answer's card counts")
         << std::vector<Answer>{board(1, "10.214.1.7", kEth0), board(1, "10.214.1.7", kEth1)} << 0
         << kOnEth1 +
                QStringLiteral("\n10.214.1.7 is outside eth1's network 192.168.214.0/24: this "
                               "computer cannot open its page until one of them has an address in "
-                              "the other's network.")
+                              "the other's network. 10.214.1.0/24 is already on eth0: unplug one "
+                              "of the two, or give the board another address.")
+        << true;
+    QTest::newRow("a listed device's address is never offered to reach another")
+        << std::vector<Answer>{board(1, "10.0.0.5", kEth1), board(2, "10.0.0.254", kEth1)} << 0
+        << kOnEth1 + QStringLiteral("\n10.0.0.5 is outside eth1's network 192.168.214.0/24: this "
+                                    "computer cannot open its page until one of them has an "
+                                    "address in the other's network. To reach it from this "
+                                    "computer: sudo ip address add 10.0.0.253/24 dev eth1")
+        << true;
+    QTest::newRow("link-local board whose network another card holds gets no command")
+        << std::vector<Answer>{board(1, "169.254.7.7", kEth1)} << 0
+        << kOnEth1 + QStringLiteral("\n169.254.7.7 is outside eth1's network 192.168.214.0/24: "
+                                    "this computer cannot open its page until one of them has an "
+                                    "address in the other's network. 169.254.0.0/16 is already on "
+                                    "usb0: unplug one of the two, or give the board another "
+                                    "address.")
         << true;
     QTest::newRow("first of two MACs at one address names the second")
         << std::vector<Answer>{board(1, "192.168.214.20", kEth1), board(2, "192.168.214.20", kEth1)}
@@ -184,7 +211,8 @@ private Q_SLOTS:
         << kOnEth1 + QStringLiteral(
                          "\n10.0.0.5 is outside eth1's network 192.168.214.0/24: this "
                          "computer cannot open its page until one of them has an address in "
-                         "the other's network.\nAlso answered from 10.0.0.9: two devices may "
+                         "the other's network. To reach it from this computer: sudo ip address "
+                         "add 10.0.0.254/24 dev eth1\nAlso answered from 10.0.0.9: two devices may "
                          "share this MAC address\nAlso answered by 02:00:00:00:00:01 (board-1)")
         << true;
     QTest::newRow("device texts in a sentence are cut and their control characters shown")
@@ -207,9 +235,9 @@ private Q_SLOTS:
     for (const Answer &answer : answers) {
       p.deliver(answer);
     }
-    QCOMPARE(p.ipCell(row, Qt::AccessibleDescriptionRole).toString(), description);
-    QCOMPARE(p.ipCell(row, Qt::ToolTipRole).toString(), description);
-    QCOMPARE(p.ipCell(row, Qt::ToolTipRole).isValid(), !description.isEmpty());
+    QCOMPARE(p.ipCell(row, Qt::AccessibleDescriptionRole).toString(),
+             p.described(description, row));
+    QCOMPARE(p.ipCell(row, Qt::ToolTipRole).toString(), p.described(description, row));
     QCOMPARE(p.marked(row), marked);
     // Only the IP cell carries the origin; the other cells' texts stay the records'.
     QVERIFY(!p.model().data(p.model().index(row, 2), Qt::DecorationRole).isValid());
@@ -238,8 +266,9 @@ private Q_SLOTS:
     QVERIFY(p.marked(0));
     QVERIFY(p.marked(1));
     QCOMPARE(p.ipCell(1, Qt::ToolTipRole).toString(),
-             kOnEth1 + QStringLiteral("\nAlso answered from 192.168.214.30: two devices may share "
-                                      "this MAC address"));
+             p.described(kOnEth1 + QStringLiteral("\nAlso answered from 192.168.214.30: two "
+                                                  "devices may share this MAC address"),
+                         1));
     QVERIFY(std::any_of(changed.begin(), changed.end(), [](const QList<QVariant> &signal) {
       return signal.at(0).value<QModelIndex>().row() == 1;
     }));
@@ -265,7 +294,7 @@ private Q_SLOTS:
     QVERIFY(!p.marked(0));
     QVERIFY(!p.marked(1));
     QCOMPARE(p.ipCell(0, Qt::ToolTipRole).toString(),
-             QStringLiteral("Answered on eth1 (10.0.0.1/8)"));
+             p.described(QStringLiteral("Answered on eth1 (10.0.0.1/8)"), 0));
   }
 
   void shouldShowDeviceTextInATooltipAsWrittenNotAsMarkup() {
@@ -274,7 +303,7 @@ private Q_SLOTS:
     p.deliver(raw(QByteArray("<b>bold</b> 02:00:00:00:00:01 rev1"), "192.168.214.20", 0));
     p.deliver(raw(QByteArray("plain 02:00:00:00:00:02 rev1"), "192.168.214.20", 0));
     const QString plain = QStringLiteral("Also answered by 02:00:00:00:00:01 (<b>bold</b>)");
-    QCOMPARE(p.ipCell(1, Qt::AccessibleDescriptionRole).toString(), plain);
+    QCOMPARE(p.ipCell(1, Qt::AccessibleDescriptionRole).toString(), p.described(plain, 1));
     const QString tip = p.ipCell(1, Qt::ToolTipRole).toString();
     QVERIFY(Qt::mightBeRichText(tip));
     QVERIFY2(tip.contains(plain.toHtmlEscaped()), qPrintable(tip));
@@ -298,7 +327,7 @@ private Q_SLOTS:
     const QPoint centre = p.table->visualRect(p.model().index(1, 0)).center();
     QHelpEvent help(QEvent::ToolTip, centre, p.table->viewport()->mapToGlobal(centre));
     QApplication::sendEvent(p.table->viewport(), &help);
-    QTRY_COMPARE(QToolTip::text(), kOnEth1);
+    QTRY_COMPARE(QToolTip::text(), p.described(kOnEth1, 1));
   }
 
   void shouldNameTheAnsweringCardInCopiedAndSavedLists() {

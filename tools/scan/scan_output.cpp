@@ -81,19 +81,21 @@ std::string formatTable(const std::vector<ScanRow> &rows) {
 }
 
 std::string formatWithWriter(const std::vector<ScanRow> &rows, ExportFormat format) {
-  const DeviceListWriter writer(format, {kInterfaceColumn, kSenderColumn, kWarningColumn});
+  const DeviceListWriter writer(format,
+                                {kInterfaceColumn, kSenderColumn, kLastSeenColumn, kWarningColumn});
   // Room for every row at once: growing a buffer of many megabytes copies it again and again.
   std::size_t estimate = 256;
   for (const ScanRow &row : rows) {
     estimate += row.record->textBytes() + row.interfaceName.size() + row.from.size() +
-                row.warning.size() + 96;
+                row.warning.size() + row.seen.size() + 96;
   }
   std::string out;
   out.reserve(estimate);
   writer.appendHeader(out);
   for (const ScanRow &row : rows) {
-    const std::array<std::optional<std::string>, 3> extras{
-        known(row.interfaceName), known(row.from), known(warningAsNetworkText(row.warning))};
+    const std::array<std::optional<std::string>, 4> extras{
+        known(row.interfaceName), known(row.from), known(row.seen),
+        known(warningAsNetworkText(row.warning))};
     writer.appendRow(out, *row.record, extras);
   }
   return out;

@@ -10,13 +10,15 @@
 namespace vostrel::scan {
 
 // One row to print: a listed record and where its latest answer came from. The interface name
-// and the sender are network text like the record's values (one char per byte); the warning is
-// UTF-8 text, the sentences that say what the row's marks mean. Each is empty when not known.
+// and the sender are network text like the record's values (one char per byte); `seen` is when
+// it last answered, as utcTimeText writes it; the warning is UTF-8 text, the sentences that say
+// what the row's marks mean. Each is empty when not known.
 struct ScanRow {
   const DeviceRecord *record = nullptr;
   std::string interfaceName;
   std::string from;
   std::string warning;
+  std::string seen;
 };
 
 // The rows to print: the first `limit` of `rows` (in order of arrival), in that order or sorted
@@ -27,7 +29,8 @@ struct ScanRow {
 // Everything standard output carries. Table: a header and one line per row, the columns aligned
 // (a cell wider than kMaxAlignedWidth pushes only its own line out), every cell escaped as on
 // the console and a "! " before the address of a row with a warning; nothing at all without rows.
-// JSON Lines and CSV: the device list writers with "interface", "from" and "warning" added; CSV
+// JSON Lines and CSV: the device list writers with "interface", "from", "seen" and "warning"
+// added; CSV
 // always starts with its header row.
 [[nodiscard]] std::string formatResults(const std::vector<ScanRow> &rows, OutputFormat format);
 

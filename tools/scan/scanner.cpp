@@ -319,7 +319,7 @@ std::vector<ScanRow> scanRows(const DeviceList &devices, const DeviceOrigins &or
   const InterfaceDescription *lastInterface = nullptr;
   std::string lastInterfaceName;
   for (std::size_t i = 0; i < devices.size(); ++i) {
-    ScanRow row{&devices.at(i), {}, {}, {}};
+    ScanRow row{&devices.at(i), {}, {}, {}, utcTimeText(origins.lastAnsweredAt(i))};
     if (const InterfaceDescription *answeredOn = origins.interfaceOf(i)) {
       if (answeredOn != lastInterface) {
         lastInterface = answeredOn;

@@ -22,13 +22,17 @@ struct Origin {
 struct Listed {
   DeviceList devices;
   std::vector<Origin> origins;
+  std::vector<std::string> seen;
 
-  void add(DeviceRecord record, Origin origin = {"eth0", "10.0.0.1", ""}) {
+  void add(DeviceRecord record, Origin origin = {"eth0", "10.0.0.1", ""},
+           std::string lastSeen = {}) {
     const DeviceList::MergeResult merged = devices.merge(std::move(record));
     if (merged.change == DeviceList::Change::Appended) {
       origins.push_back(std::move(origin));
+      seen.push_back(std::move(lastSeen));
     } else {
       origins[merged.row] = std::move(origin);
+      seen[merged.row] = std::move(lastSeen);
     }
   }
 
@@ -37,7 +41,7 @@ struct Listed {
     std::vector<ScanRow> all;
     for (std::size_t i = 0; i < devices.size(); ++i) {
       all.push_back(
-          {&devices.at(i), origins[i].interfaceName, origins[i].from, origins[i].warning});
+          {&devices.at(i), origins[i].interfaceName, origins[i].from, origins[i].warning, seen[i]});
     }
     return orderedRows(std::move(all), order, limit);
   }
@@ -68,7 +72,7 @@ private Q_SLOTS:
   void shouldAlignTheTableAndEscapeEveryCell();
   void shouldNotPadEveryLineToOneHugeCell();
   void shouldPrintNoTableWithoutDevices();
-  void shouldAddInterfaceAndSenderToTheWriters();
+  void shouldAddInterfaceSenderAndTimeToTheWriters();
   void shouldCarryTheWarningInEveryFormat();
 };
 
@@ -174,23 +178,32 @@ void ScanOutputTest::shouldPrintNoTableWithoutDevices() {
   QVERIFY(q(formatResults(none, OutputFormat::Csv)).startsWith(QLatin1String("\"IP Address\"")));
 }
 
-void ScanOutputTest::shouldAddInterfaceAndSenderToTheWriters() {
+void ScanOutputTest::shouldAddInterfaceSenderAndTimeToTheWriters() {
   Listed listed;
-  listed.add({"10.0.0.2", "h", "02:00:00:00:00:01", "i"}, {"eth1", "10.0.0.7", ""});
-  listed.add({"10.0.0.3", "g", "02:00:00:00:00:02", "j"}, {"", "10.0.0.3", ""});
+  listed.add({"10.0.0.2", "h", "02:00:00:00:00:01", "i"}, {"eth1", "10.0.0.7", ""},
+             "2026-12-15T14:03:22.123Z");
+  listed.add({"10.0.0.3", "g", "02:00:00:00:00:02", "j"}, {"", "10.0.0.3", ""},
+             "2026-12-15T14:03:23.004Z");
   const std::vector<ScanRow> rows = listed.rows();
   const QString json = q(formatResults(rows, OutputFormat::JsonLines));
   const QStringList lines = json.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   QCOMPARE(lines.size(), 2);
-  QVERIFY2(lines[0].contains(QLatin1String("\"interface\":\"eth1\"")), qPrintable(lines[0]));
-  QVERIFY2(lines[0].contains(QLatin1String("\"from\":\"10.0.0.7\"")), qPrintable(lines[0]));
+  QCOMPARE(lines[0],
+           QStringLiteral("{\"ip\":\"10.0.0.2\",\"host\":\"h\",\"mac\":\"02:00:00:00:00:01\","
+                          "\"info\":\"i\",\"interface\":\"eth1\",\"from\":\"10.0.0.7\","
+                          "\"seen\":\"2026-12-15T14:03:22.123Z\"}"));
   // An interface the system did not name is left out rather than written empty.
   QVERIFY2(!lines[1].contains(QLatin1String("interface")), qPrintable(lines[1]));
-  const QString csv = q(formatResults(rows, OutputFormat::Csv));
-  QVERIFY2(csv.startsWith(QLatin1String(
-               "\"IP Address\",\"Host Name\",\"MAC Address\",\"Other Info\",\"Interface\","
-               "\"From\",\"Warning\"\r\n")),
-           qPrintable(csv));
+  QVERIFY2(lines[1].endsWith(QLatin1String(",\"seen\":\"2026-12-15T14:03:23.004Z\"}")),
+           qPrintable(lines[1]));
+  const QStringList csv =
+      q(formatResults(rows, OutputFormat::Csv)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  QCOMPARE(csv.size(), 3);
+  QCOMPARE(csv[0], QStringLiteral("\"IP Address\",\"Host Name\",\"MAC Address\",\"Other Info\","
+                                  "\"Interface\",\"From\",\"Last Seen\",\"Warning\""));
+  QCOMPARE(csv[2],
+           QStringLiteral("\"10.0.0.3\",\"g\",\"02:00:00:00:00:02\",\"j\",\"\",\"10.0.0.3\","
+                          "\"2026-12-15T14:03:23.004Z\",\"\""));
 }
 
 void ScanOutputTest::shouldCarryTheWarningInEveryFormat() {
@@ -218,7 +231,7 @@ void ScanOutputTest::shouldCarryTheWarningInEveryFormat() {
       q(formatResults(rows, OutputFormat::Csv)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
   QVERIFY2(csv[1].endsWith(QLatin1String(",\"Also answered by 02:00:00:00:00:02 (tw?in...)\"")),
            qPrintable(csv[1]));
-  QVERIFY2(csv[2].endsWith(QLatin1String(",\"10.0.0.3\",\"\"")), qPrintable(csv[2]));
+  QVERIFY2(csv[2].endsWith(QLatin1String(",\"10.0.0.3\",\"\",\"\"")), qPrintable(csv[2]));
   QCOMPARE(q(tableFootnotes(listed.rows(SortOrder::Arrival, 0))), QString());
 }
 
