@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
+# SPDX-License-Identifier: MIT
+
 # Draws the pictures made from assets/logo.svg (a white node sending out discovery ripples that
 # reach three devices, white on a brick-red disc):
 #   assets/images/logo.png   the title-bar logo, at 2x the 70 px title-bar height: sharp on HiDPI

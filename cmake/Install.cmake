@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
+# SPDX-License-Identifier: MIT
+
 # What `cmake --install` puts where (GNUInstallDirs), in two components:
 #   discoverer  the desktop application: vostrel-discoverer and vostrel-scan, the desktop entry,
 #               AppStream metainfo, icons, manual pages, firewall rules and the Debian documents;

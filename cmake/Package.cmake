@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
+# SPDX-License-Identifier: MIT
+
 # Only Linux and the BSDs get desktop integration and Debian packages.
 if(NOT UNIX OR APPLE)
   return()

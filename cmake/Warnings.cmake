@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
+# SPDX-License-Identifier: MIT
+
 # One INTERFACE target carries the warning set; every target links it.
 add_library(vostrel_warnings INTERFACE)
 target_compile_options(vostrel_warnings INTERFACE

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
+# SPDX-License-Identifier: MIT
+
 # Cross-compiles for 64-bit Windows with Debian's mingw-w64 compilers (the posix thread model,
 # which std::thread and Qt need). Used twice by scripts/windows: to build Qt itself, and to build
 # the programs against that Qt, which is then named by VOSTREL_WINDOWS_QT (the Qt prefix).

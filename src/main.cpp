@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
+// SPDX-License-Identifier: MIT
+
 #include "app/discoverer_application.hpp"
 #include "app/display_guard.hpp"
 #include "app/parent_console.hpp"

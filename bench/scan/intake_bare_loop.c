@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
+// SPDX-License-Identifier: MIT
+
 /* The yardstick of the intake benchmark: the least a program does to take in a burst of answers.
  * Binds the discovery port with a 4 MiB receive buffer, broadcasts the discovery request once,
  * then calls recv until 500 ms pass without a datagram (or 60 s in all), and prints how many

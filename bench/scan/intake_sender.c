@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
+// SPDX-License-Identifier: MIT
+
 /* The burst of the intake benchmark: answers each discovery request with COUNT announcements of
  * distinct devices, paced at RATE a second (0: as fast as the system takes them), and exits
  * after BURSTS requests. Prints "ready" once it listens and one line per burst sent.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
+// SPDX-License-Identifier: MIT
+
 /* What the two programs of the intake benchmark share: the request and the bound socket. */
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
+// SPDX-License-Identifier: MIT
+
 // The yardstick for the scanner's start-up: the least a Qt Core program needs to bind a UDP
 // socket and send one datagram, the discovery request, to the limited broadcast address.
 #include <QByteArray>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
+// SPDX-License-Identifier: MIT
+
 // The program's own start-up (the very function src/main.cpp runs) with a first-frame report.
 #include "app/discoverer_application.hpp"
 #include "app/startup.hpp"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
+// SPDX-License-Identifier: MIT
+
 // The yardstick: the least a Qt Widgets program needs to show a window of the same size with a
 // four-column table, timed by the same first-frame report.
 #include "first_frame_report.hpp"

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
+# SPDX-License-Identifier: MIT
+
 # Shared set-up for the project's scripts: sourced, not run.
 # shellcheck shell=bash
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // The console's output (printLatin1Line and friends) comes with its text rules.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
+// SPDX-License-Identifier: MIT
+
 #include "discovery/device_origins.hpp"
 
 #include "discovery/datagram_socket.hpp"

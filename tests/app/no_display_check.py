@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
+# SPDX-License-Identifier: MIT
+
 """The real binary without a usable display: one sentence on standard error and status 1, never
 Qt's abort; an explicit platform (offscreen) still starts the window, which then ends cleanly on
 SIGTERM. Nothing is sent: no key is pressed."""

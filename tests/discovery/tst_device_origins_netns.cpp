@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
+// SPDX-License-Identifier: MIT
+
 // Real sockets on three links (run through tests/e2e/netns-run, see
 // tests/discovery/CMakeLists.txt):
 //   APP_IF, the first link (default route): board-a, and twin-ip that reports board-a's address

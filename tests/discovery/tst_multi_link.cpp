@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
+// SPDX-License-Identifier: MIT
+
 // Runs inside private network namespaces (see tests/e2e/netns-run) with three links out of the
 // app's namespace and one simulated board behind each: every datagram stays inside them.
 #include "console_capture.hpp"

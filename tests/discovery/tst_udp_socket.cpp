@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
+// SPDX-License-Identifier: MIT
+
 // Runs inside a private pair of network namespaces (see tests/e2e/netns-run), with simulated
 // devices on the other end: every datagram stays inside them.
 #include "console_capture.hpp"

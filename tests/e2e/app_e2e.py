@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
+# SPDX-License-Identifier: MIT
+
 """The real vostrel-discoverer binary under a private X server in the app namespace, driven with
 clicks and key presses while its console is read back line by line.
 

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
+# SPDX-License-Identifier: MIT
+
 """Helpers shared by the end-to-end checks: failures, waiting on conditions, reading a process's
 console line by line, a private X server and the simulators' request logs."""
 

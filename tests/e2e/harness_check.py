@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
+# SPDX-License-Identifier: MIT
+
 """Checks of netns-run itself: it removes what it made whatever way the command ends, passes the
 command's status on, and refuses to run without root (a skip, status 77) instead of using the
 machine's network."""

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
+# SPDX-License-Identifier: MIT
+
 """The real vostrel-discoverer on several network cards under a private X server: one Refresh
 lists the board of every link, only the board whose address lies outside its card's network
 carries the warning mark beside its address, and its row menu copies the command that reaches it.

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
+# SPDX-License-Identifier: MIT
+
 """Checks of vostrel-device-sim, run in the app namespace by netns-run: they send the discovery
 request the way the app does and look at what comes back."""
 

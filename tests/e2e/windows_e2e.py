@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
+# SPDX-License-Identifier: MIT
+
 """The Windows build of vostrel-discoverer under Wine and a private X server, driven like the Linux
 binary in app_e2e.py: started, sized, Refresh pressed, a row clicked, closed with Ctrl+Q.
 

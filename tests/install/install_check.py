@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
+# SPDX-License-Identifier: MIT
+
 """Installs each component into a scratch DESTDIR and holds what lands there against the list
 of files it must hold, no more and no fewer, then checks that the files agree with each other:
 one application id, the version everywhere, icons of the size their folder names, and

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
+// SPDX-License-Identifier: MIT
+
 #include "app/discoverer_application.hpp"
 #include "app_under_test.hpp"
 #include "discovery/termination_signals.hpp"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
+// SPDX-License-Identifier: MIT
+
 #include "app_under_test.hpp"
 #include "discovery/discover_page_state.hpp"
 #include "discovery/udp_socket.hpp"

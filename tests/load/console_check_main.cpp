@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
+// SPDX-License-Identifier: MIT
+
 // Reads a console from standard input, checks every line and keeps only counts, so a run of
 // hundreds of thousands of lines costs no memory. Prints its figures as "name: value".
 #include "console_line_check.hpp"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
+// SPDX-License-Identifier: MIT
+
 // The cost of one discovery request sent on every eligible interface, as Refresh pays it:
 // enumerating the interfaces afresh and one send per interface. Meant to run in a private
 // network namespace (scripts/bench-app): it broadcasts.

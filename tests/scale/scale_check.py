@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
+# SPDX-License-Identifier: MIT
+
 """Runs one scenario of the app benchmark in private namespaces, small, and checks what must hold
 whatever the speed: every delivered device listed once, every console line a clean line of the
 program, the list within its bounds, the window still doing what it is asked.

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
+# SPDX-License-Identifier: MIT
+
 """The real vostrel-scan binary in private namespaces made by netns-run, against simulated devices.
 Every check takes the path of the binary first; some add namespaces of their own (a second link,
 a router and a network behind it) and remove them whatever happens.

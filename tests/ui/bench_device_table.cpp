@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
+// SPDX-License-Identifier: MIT
+
 // Figures for the table's cost per answer and per scrolled frame at growing list sizes; run it
 // by hand (QT_QPA_PLATFORM=offscreen ./bench_device_table). Flat figures across the sizes mean
 // a redraw does not grow with the number of rows.

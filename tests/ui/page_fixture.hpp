@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // The discovery page as the widget tests drive it: a fake socket layer, a recording URL opener

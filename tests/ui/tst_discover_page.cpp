@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
+// SPDX-License-Identifier: MIT
+
 #include "console_capture.hpp"
 #include "discovery/discover_page_state.hpp"
 #include "fake_socket_layer.hpp"

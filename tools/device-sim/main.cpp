@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
+// SPDX-License-Identifier: MIT
+
 #include "answer_schedule.hpp"
 #include "request_log.hpp"
 #include "sim_loop.hpp"

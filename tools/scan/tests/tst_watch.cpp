@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
+// SPDX-License-Identifier: MIT
+
 #include "watch_output.hpp"
 #include "watch_tracker.hpp"
 
