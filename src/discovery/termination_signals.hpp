@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include <functional>
+
 class QObject;
 
 namespace vostrel {
@@ -16,6 +18,12 @@ void quitOnTerminationSignals(QObject &context);
 // caught them (a shell sees 130 or 143), whatever it is blocked in: for output that a reader may
 // never take. Does nothing where the platform has no such signals.
 void endOnTerminationSignals();
+
+// Runs `work` with SIGINT and SIGTERM ending the process at once, as endOnTerminationSignals()
+// does, and then gives them back their earlier handling: for a write in the middle of a run
+// (a watch's events) that a reader may never take. Where the platform has no such signals it
+// only runs `work`.
+void endOnTerminationSignalsDuring(const std::function<void()> &work);
 
 // Keeps a reader that goes away (`vostrel-discoverer | head -n 2`) from ending the program:
 // writes to it fail instead, which ends console output and nothing else. Process-wide; call it

@@ -53,6 +53,19 @@ void endOnTerminationSignals() {
   ::sigaction(SIGTERM, &action, nullptr);
 }
 
+void endOnTerminationSignalsDuring(const std::function<void()> &work) {
+  struct sigaction earlierInt {};
+  struct sigaction earlierTerm {};
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGINT, &action, &earlierInt);
+  ::sigaction(SIGTERM, &action, &earlierTerm);
+  work();
+  ::sigaction(SIGINT, &earlierInt, nullptr);
+  ::sigaction(SIGTERM, &earlierTerm, nullptr);
+}
+
 void ignoreBrokenPipes() {
   struct sigaction action {};
   action.sa_handler = SIG_IGN;

@@ -61,6 +61,10 @@ void quitOnTerminationSignals(QObject &context) {
 
 void endOnTerminationSignals() {}
 
+void endOnTerminationSignalsDuring(const std::function<void()> &work) {
+  work();
+}
+
 // A broken pipe is an error from the write there, never a signal.
 void ignoreBrokenPipes() {}
 

@@ -494,16 +494,18 @@ def queued_bytes(descriptor):
 def check_signal_while_writing(binary):
     """Standard output on a FIFO that nobody reads: the results fill it and the write blocks.
     SIGINT and SIGTERM each still end the program, by that signal, the output cut where it
-    stood."""
+    stood; a watch whose events fill the FIFO likewise."""
+    runs = [(number, arguments) for arguments in (["--quiet", "1000"], ["--watch"])
+            for number in (signal.SIGINT, signal.SIGTERM)]
     with tempfile.TemporaryDirectory() as directory:
-        for number in (signal.SIGINT, signal.SIGTERM):
-            fifo = os.path.join(directory, f"results-{number.name}")
+        for index, (number, arguments) in enumerate(runs):
+            fifo = os.path.join(directory, f"results-{index}")
             os.mkfifo(fifo)
             reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
             writer = os.open(fifo, os.O_WRONLY)
             scan = None
             try:
-                scan = subprocess.Popen([binary, "--format", "jsonl", "--quiet", "1000"],
+                scan = subprocess.Popen([binary, "--format", "jsonl", *arguments],
                                         stdout=writer, stderr=subprocess.DEVNULL)
                 os.close(writer)
                 writer = None
@@ -520,7 +522,8 @@ def check_signal_while_writing(binary):
                     status = scan.wait(20)
                 except subprocess.TimeoutExpired:
                     fail(f"{number.name} did not end a scan blocked in writing its results")
-                sys.stdout.write(f"{number.name}: ended {time.monotonic() - started:.3f} s after "
+                sys.stdout.write(f"{' '.join(arguments)}, {number.name}: ended "
+                                 f"{time.monotonic() - started:.3f} s after "
                                  f"the signal, status {status}\n")
                 expect(status == -number, f"{number.name}: exit status {status}, expected to be "
                        f"ended by the signal")
