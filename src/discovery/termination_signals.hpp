@@ -19,11 +19,16 @@ void quitOnTerminationSignals(QObject &context);
 // never take. Does nothing where the platform has no such signals.
 void endOnTerminationSignals();
 
-// Runs `work` with SIGINT and SIGTERM ending the process at once, as endOnTerminationSignals()
-// does, and then gives them back their earlier handling: for a write in the middle of a run
-// (a watch's events) that a reader may never take. Where the platform has no such signals it
-// only runs `work`.
-void endOnTerminationSignalsDuring(const std::function<void()> &work);
+// Runs `work` with SIGINT and SIGTERM handled as quitOnTerminationSignals() handles them, except
+// that they interrupt a system call blocked in `work` (it fails with EINTR) instead of restarting
+// it: for a write in the middle of a run (a watch's events) that a reader may never take. The
+// signal still quits the loop, so the run ends as it does on a signal at any other moment. Where
+// the platform has no such signals it only runs `work`.
+void interruptibleByTerminationSignalsDuring(const std::function<void()> &work);
+
+// Whether SIGINT or SIGTERM (on Windows: Ctrl+C, Ctrl+Break, closing the console) has come since
+// quitOnTerminationSignals(): the run is ending, and a write interrupted by it is not retried.
+[[nodiscard]] bool terminationRequested() noexcept;
 
 // Keeps a reader that goes away (`vostrel-discoverer | head -n 2`) from ending the program:
 // writes to it fail instead, which ends console output and nothing else. Process-wide; call it

@@ -15,8 +15,10 @@ namespace vostrel {
 namespace {
 
 int signalPipe[2] = {-1, -1};
+volatile std::sig_atomic_t requested = 0;
 
 extern "C" void forwardSignal(int) {
+  requested = 1;
   const char byte = 1;
   // Only async-signal-safe work here: the event loop does the rest.
   [[maybe_unused]] const auto written = ::write(signalPipe[0], &byte, 1);
@@ -53,17 +55,24 @@ void endOnTerminationSignals() {
   ::sigaction(SIGTERM, &action, nullptr);
 }
 
-void endOnTerminationSignalsDuring(const std::function<void()> &work) {
+void interruptibleByTerminationSignalsDuring(const std::function<void()> &work) {
+  // The same handler as at any other moment, so a signal at the edges of `work` is handled the
+  // same way; only SA_RESTART is left out.
   struct sigaction earlierInt {};
   struct sigaction earlierTerm {};
   struct sigaction action {};
-  action.sa_handler = SIG_DFL;
+  action.sa_handler = forwardSignal;
   sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;
   ::sigaction(SIGINT, &action, &earlierInt);
   ::sigaction(SIGTERM, &action, &earlierTerm);
   work();
   ::sigaction(SIGINT, &earlierInt, nullptr);
   ::sigaction(SIGTERM, &earlierTerm, nullptr);
+}
+
+bool terminationRequested() noexcept {
+  return requested != 0;
 }
 
 void ignoreBrokenPipes() {

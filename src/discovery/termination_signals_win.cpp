@@ -17,8 +17,10 @@ namespace {
 // Set while the event loop may be asked to quit; cleared when the context goes away.
 std::atomic<bool> quitWanted{false};
 std::atomic<bool> handlerInstalled{false};
+std::atomic<bool> requested{false};
 
 void requestQuit() {
+  requested = true;
   if (!quitWanted.load()) {
     return;
   }
@@ -61,8 +63,13 @@ void quitOnTerminationSignals(QObject &context) {
 
 void endOnTerminationSignals() {}
 
-void endOnTerminationSignalsDuring(const std::function<void()> &work) {
+// A console write is not interrupted by Ctrl+C there: the work just runs.
+void interruptibleByTerminationSignalsDuring(const std::function<void()> &work) {
   work();
+}
+
+bool terminationRequested() noexcept {
+  return requested.load();
 }
 
 // A broken pipe is an error from the write there, never a signal.

@@ -494,7 +494,7 @@ def queued_bytes(descriptor):
 def check_signal_while_writing(binary):
     """Standard output on a FIFO that nobody reads: the results fill it and the write blocks.
     SIGINT and SIGTERM each still end the program, by that signal, the output cut where it
-    stood; a watch whose events fill the FIFO likewise."""
+    stood; a watch whose events fill the FIFO ends too, with status 0 as on any signal."""
     runs = [(number, arguments) for arguments in (["--quiet", "1000"], ["--watch"])
             for number in (signal.SIGINT, signal.SIGTERM)]
     with tempfile.TemporaryDirectory() as directory:
@@ -525,8 +525,12 @@ def check_signal_while_writing(binary):
                 sys.stdout.write(f"{' '.join(arguments)}, {number.name}: ended "
                                  f"{time.monotonic() - started:.3f} s after "
                                  f"the signal, status {status}\n")
-                expect(status == -number, f"{number.name}: exit status {status}, expected to be "
-                       f"ended by the signal")
+                if "--watch" in arguments:
+                    expect(status == 0, f"--watch, {number.name}: exit status {status}, "
+                           f"expected 0")
+                else:
+                    expect(status == -number, f"{number.name}: exit status {status}, expected "
+                           f"to be ended by the signal")
                 out = b""
                 while True:
                     try:

@@ -88,9 +88,9 @@ int listInterfaces() {
   return writeStandardOutput(out) ? 0 : 1;
 }
 
-// Runs until SIGINT or SIGTERM (status 0, or the signal's own status when it comes while an event
-// is being written), writing each event as it happens; status 2 once standard output fails, since
-// the events would be lost from then on.
+// Runs until SIGINT or SIGTERM (status 0, also when the signal interrupts an event being written
+// to a reader that does not take it), writing each event as it happens; status 2 once standard
+// output fails, since the events would be lost from then on.
 int watch(Scanner &scanner, OutputFormat format, StandardErrorReport &report) {
   WatchEventWriter writer(format);
   bool outputFailed = false;
@@ -98,11 +98,15 @@ int watch(Scanner &scanner, OutputFormat format, StandardErrorReport &report) {
     if (outputFailed || text.empty()) {
       return;
     }
-    // A reader that stops taking events must not keep a signal from ending the watch: while a
-    // write may block, SIGINT and SIGTERM end the process where the output stands.
+    // Once a signal has come the watch is ending: nothing more is written. A reader that stops
+    // taking events must not keep a signal from ending it either, so a write blocked on it is
+    // interrupted by the signal and not retried.
+    if (terminationRequested()) {
+      return;
+    }
     bool written = false;
-    endOnTerminationSignalsDuring([&] { written = writeStandardOutput(text); });
-    if (!written) {
+    interruptibleByTerminationSignalsDuring([&] { written = writeStandardOutput(text); });
+    if (!written && !terminationRequested()) {
       outputFailed = true;
       report.problem(QStringLiteral("The events could not be written to standard output."));
       QMetaObject::invokeMethod(&scanner, &Scanner::stop, Qt::QueuedConnection);

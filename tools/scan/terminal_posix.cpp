@@ -3,6 +3,8 @@
 
 #include "terminal.hpp"
 
+#include "discovery/termination_signals.hpp"
+
 #include <cerrno>
 #include <csignal>
 #include <unistd.h>
@@ -16,6 +18,11 @@ bool writeAll(int descriptor, std::string_view bytes) {
     const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) {
+        // Interrupted by SIGINT or SIGTERM while the write may block (a watch's events): the
+        // run is ending, and a reader that takes nothing would block the retry for good.
+        if (terminationRequested()) {
+          return false;
+        }
         continue;
       }
       return false;
