@@ -4,6 +4,7 @@
 #include "core/answer_origins.hpp"
 
 #include "core/device_list.hpp"
+#include "core/large_pages.hpp"
 
 #include <algorithm>
 #include <limits>
@@ -129,6 +130,13 @@ AnswerOrigins::Touched AnswerOrigins::replaced(std::size_t row, std::string_view
   }
   noteMacAddress(entry, address);
   return touched;
+}
+
+void AnswerOrigins::reserve(std::size_t rows) {
+  if (rows > rows_.capacity()) {
+    rows_.reserve(rows);
+    adviseLargePages(rows_);
+  }
 }
 
 void AnswerOrigins::clear() noexcept {

@@ -36,6 +36,8 @@ public:
   // `row` is the listed row whose record was replaced by a newer answer of the same MAC.
   Touched replaced(std::size_t row, std::string_view ipAddress, std::uint16_t interfaceSlot);
   void clear() noexcept;
+  // Makes room for `rows` rows at once, for a burst that is expected.
+  void reserve(std::size_t rows);
 
   [[nodiscard]] std::size_t size() const noexcept { return rows_.size(); }
   [[nodiscard]] std::uint16_t interfaceSlot(std::size_t row) const { return rows_.at(row).slot; }

@@ -20,6 +20,15 @@ template <typename... Numbers> std::string printed(const char *format, Numbers..
   return length > 0 ? std::string(text.data(), static_cast<std::size_t>(length)) : std::string();
 }
 
+// `value` as exactly `digits` decimal digits at `out` (the caller keeps it in range).
+char *putDigits(char *out, unsigned value, int digits) {
+  for (int i = digits - 1; i >= 0; --i) {
+    out[i] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+  return out + digits;
+}
+
 } // namespace
 
 std::string utcTimeText(WallTime at) {
@@ -27,11 +36,32 @@ std::string utcTimeText(WallTime at) {
   const auto day = floor<days>(ms);
   const year_month_day date{day};
   const hh_mm_ss time{ms - day};
-  return printed("%04d-%02u-%02uT%02d:%02d:%02d.%03dZ", static_cast<int>(date.year()),
-                 static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                 static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
-                 static_cast<int>(time.seconds().count()),
-                 static_cast<int>(time.subseconds().count()));
+  const int year = static_cast<int>(date.year());
+  if (year < 0 || year > 9999) {
+    // Outside what four digits hold; never a real answer's time.
+    return printed("%04d-%02u-%02uT%02d:%02d:%02d.%03dZ", year, static_cast<unsigned>(date.month()),
+                   static_cast<unsigned>(date.day()), static_cast<int>(time.hours().count()),
+                   static_cast<int>(time.minutes().count()),
+                   static_cast<int>(time.seconds().count()),
+                   static_cast<int>(time.subseconds().count()));
+  }
+  // Written digit by digit: every row of a large list is stamped, and printf is slow for this.
+  std::array<char, 24> text{};
+  char *out = putDigits(text.data(), static_cast<unsigned>(year), 4);
+  *out++ = '-';
+  out = putDigits(out, static_cast<unsigned>(date.month()), 2);
+  *out++ = '-';
+  out = putDigits(out, static_cast<unsigned>(date.day()), 2);
+  *out++ = 'T';
+  out = putDigits(out, static_cast<unsigned>(time.hours().count()), 2);
+  *out++ = ':';
+  out = putDigits(out, static_cast<unsigned>(time.minutes().count()), 2);
+  *out++ = ':';
+  out = putDigits(out, static_cast<unsigned>(time.seconds().count()), 2);
+  *out++ = '.';
+  out = putDigits(out, static_cast<unsigned>(time.subseconds().count()), 3);
+  *out++ = 'Z';
+  return {text.data(), static_cast<std::size_t>(out - text.data())};
 }
 
 std::string clockTimeText(WallTime at, seconds offsetFromUtc) {

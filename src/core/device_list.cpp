@@ -3,6 +3,7 @@
 
 #include "core/device_list.hpp"
 
+#include "core/large_pages.hpp"
 #include "core/siphash.hpp"
 
 #include <algorithm>
@@ -49,8 +50,15 @@ std::size_t DeviceList::findSlot(const std::string &mac, std::size_t hash) const
   }
 }
 
-void DeviceList::growIndex() {
-  std::vector<IndexSlot> grown(index_.empty() ? 16 : index_.size() * 2, {0, kFreeSlot});
+void DeviceList::growIndex(std::size_t slots) {
+  std::size_t size = index_.empty() ? 16 : index_.size() * 2;
+  while (size < slots) {
+    size *= 2;
+  }
+  std::vector<IndexSlot> grown;
+  grown.reserve(size);
+  adviseLargePages(grown);
+  grown.assign(size, {0, kFreeSlot});
   const std::size_t mask = grown.size() - 1;
   for (const IndexSlot &slot : index_) {
     if (slot.row == kFreeSlot) {
@@ -112,10 +120,15 @@ DeviceList::MergeResult DeviceList::dropped() noexcept {
 
 void DeviceList::reserve(std::size_t rows) {
   rows = std::min(rows, limits_.maxRows);
+  const bool reserving = rows > rows_.capacity();
   rows_.reserve(rows);
-  // The index grows as merge() grows it, kept at most half full.
-  while (index_.size() < 2 * rows) {
-    growIndex();
+  if (reserving) {
+    adviseLargePages(rows_);
+  }
+  // The index grows as merge() grows it, kept at most half full; in one step, not through every
+  // size on the way.
+  if (index_.size() < 2 * rows) {
+    growIndex(2 * rows);
   }
 }
 

@@ -67,7 +67,8 @@ private:
   static constexpr std::uint32_t kFreeSlot = 0xFFFF'FFFFu;
 
   [[nodiscard]] std::size_t findSlot(const std::string &mac, std::size_t hash) const noexcept;
-  void growIndex();
+  // Doubles the index, or more until it has at least `slots` slots.
+  void growIndex(std::size_t slots = 0);
   [[nodiscard]] MergeResult dropped() noexcept;
 
   Limits limits_;

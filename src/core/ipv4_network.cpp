@@ -4,6 +4,7 @@
 #include "core/ipv4_network.hpp"
 
 #include <algorithm>
+#include <array>
 
 namespace vostrel {
 
@@ -40,15 +41,23 @@ std::string_view hostOfIpAddress(std::string_view ipAddress) noexcept {
 }
 
 std::string formatIpv4(Ipv4Address address) {
-  std::string text;
-  text.reserve(15);
+  // Written digit by digit: a list of 100,000 rows formats as many senders.
+  std::array<char, 15> text{};
+  std::size_t length = 0;
   for (int shift = 24; shift >= 0; shift -= 8) {
-    text += std::to_string((address >> shift) & 0xFFu);
+    const unsigned octet = (address >> shift) & 0xFFu;
+    if (octet >= 100) {
+      text[length++] = static_cast<char>('0' + octet / 100);
+    }
+    if (octet >= 10) {
+      text[length++] = static_cast<char>('0' + octet / 10 % 10);
+    }
+    text[length++] = static_cast<char>('0' + octet % 10);
     if (shift > 0) {
-      text += '.';
+      text[length++] = '.';
     }
   }
-  return text;
+  return {text.data(), length};
 }
 
 Ipv4Address Ipv4Network::mask() const noexcept {

@@ -3,6 +3,7 @@
 
 #include "discovery/device_origins.hpp"
 
+#include "core/large_pages.hpp"
 #include "discovery/datagram_socket.hpp"
 
 #include <QStringList>
@@ -84,6 +85,18 @@ AnswerOrigins::Touched DeviceOrigins::merged(const DeviceList &devices,
     break;
   }
   return {};
+}
+
+void DeviceOrigins::reserve(std::size_t rows) {
+  rows_.reserve(rows);
+  if (rows > senders_.capacity()) {
+    senders_.reserve(rows);
+    adviseLargePages(senders_);
+  }
+  if (rows > answeredAt_.capacity()) {
+    answeredAt_.reserve(rows);
+    adviseLargePages(answeredAt_);
+  }
 }
 
 void DeviceOrigins::clear() noexcept {

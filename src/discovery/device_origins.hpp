@@ -41,6 +41,8 @@ public:
                                 WallTime answeredAt);
   // Follows the list being emptied; interfaces are looked up afresh afterwards.
   void clear() noexcept;
+  // Makes room for `rows` rows at once (see DeviceList::reserve).
+  void reserve(std::size_t rows);
 
   // The interface that the row's latest answer arrived on, or nullptr when it is not known.
   [[nodiscard]] const InterfaceDescription *interfaceOf(std::size_t row) const;

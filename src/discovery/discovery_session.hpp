@@ -14,6 +14,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -104,7 +105,11 @@ public:
   // Empties the list and the origins; devicesCleared() follows.
   void clearDevices();
   // Makes room in the list for `rows` devices at once, for a front end that expects a burst.
-  void reserveDevices(std::size_t rows) { devices_.reserve(rows); }
+  void reserveDevices(std::size_t rows) {
+    rows = std::min(rows, devices_.limits().maxRows);
+    devices_.reserve(rows);
+    origins_.reserve(rows);
+  }
   // Parses one answer (network text, one char per byte) from `sender`, which arrived on the
   // interface `interfaceIndex` (0 when unknown), and merges it into the list.
   void parseAndAddOrUpdateDevice(std::string_view text, const QHostAddress &sender,

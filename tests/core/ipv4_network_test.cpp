@@ -116,6 +116,9 @@ TEST(Ipv4NetworkText, showsTheAddressAndTheNetwork) {
   EXPECT_EQ((Ipv4Network{0xA9FE0A01u, 16}).networkText(), "169.254.0.0/16");
   EXPECT_EQ(formatIpv4(0xFFFFFFFFu), "255.255.255.255");
   EXPECT_EQ(formatIpv4(0u), "0.0.0.0");
+  // Zero digits inside an octet, and octets of one, two and three digits.
+  EXPECT_EQ(formatIpv4(0x0A00640Au), "10.0.100.10");
+  EXPECT_EQ(formatIpv4(0x6509C805u), "101.9.200.5");
 }
 
 } // namespace

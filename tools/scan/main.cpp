@@ -158,8 +158,10 @@ int runScan(const ScanOptions &options) {
 
   const std::size_t limit =
       options.count ? static_cast<std::size_t>(*options.count) : scanner.devices().size();
-  const std::vector<ScanRow> rows =
-      orderedRows(scanRows(scanner.devices(), scanner.origins()), options.sort, limit);
+  const DeviceList &devices = scanner.devices();
+  const std::vector<std::size_t> order = printOrder(
+      devices.size(), [&devices](std::size_t i) -> const DeviceRecord & { return devices.at(i); },
+      options.sort, limit);
   int status = 0;
   switch (scanner.outcome()) {
   case ScanOutcome::Listed:
@@ -181,16 +183,16 @@ int runScan(const ScanOptions &options) {
     status = kUsageError;
     break;
   }
-  const std::string results = formatResults(rows, options.format);
   // The scan is over; a reader that never reads must not keep the program alive, so a signal
   // from here on ends it where the output stands.
   endOnTerminationSignals();
-  if (!writeStandardOutput(results)) {
+  const ScanRowSource rows = ScanRowFiller(devices, scanner.origins());
+  if (!writeResults(order, rows, options.format, writeStandardOutput)) {
     report.problem(QStringLiteral("The results could not be written to standard output."));
     status = kUsageError;
   } else if (options.format == OutputFormat::Table) {
     // The marks' sentences would break the table's columns: they follow it, one line a row.
-    writeStandardError(tableFootnotes(rows));
+    writeStandardError(tableFootnotes(collectRows(order, rows)));
   }
   if (status == kExpectedMissing) {
     // After the rows, so that a person sees what is there and then what is not.

@@ -23,25 +23,41 @@ namespace {
 // Before the address of a row whose warning follows the table.
 constexpr std::string_view kMarkPrefix = "! ";
 
-std::optional<std::string> known(const std::string &text) {
-  return text.empty() ? std::nullopt : std::optional(text);
+// `value` holds `text`, or nothing when it is empty (not known); its room is kept for the next.
+void setKnown(std::optional<std::string> &value, std::string_view text) {
+  if (text.empty()) {
+    value.reset();
+  } else if (value) {
+    value->assign(text);
+  } else {
+    value.emplace(text);
+  }
 }
 
 // The writers take network text, one char per byte. A warning quotes device text with the marks
 // the window shows for characters it will not draw (U+FFFD) and for a cut (U+2026); they become
-// "?" and "...", so the sentence reads the same in every format.
-std::string warningAsNetworkText(const std::string &utf8) {
-  std::string out;
-  for (const QChar character :
-       QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))) {
-    const char16_t code = character.unicode();
+// "?" and "...", so the sentence reads the same in every format. The warning is UTF-8 made from a
+// QString, so it is well formed; any character above U+00FF is a "?".
+void appendWarningAsNetworkText(std::string &out, std::string_view utf8) {
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    if (lead < 0x80) {
+      out.push_back(static_cast<char>(lead));
+      ++i;
+      continue;
+    }
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    char32_t code = lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k) {
+      code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    }
     if (code == 0x2026) {
       out += "...";
     } else {
       out.push_back(code <= 0xFF ? static_cast<char>(code) : '?');
     }
+    i += length;
   }
-  return out;
 }
 
 // The address part of an "IP Address" value ("10.0.0.7" of "10.0.0.7:8080"), when it is one.
@@ -83,70 +99,123 @@ std::string formatTable(const std::vector<ScanRow> &rows) {
   return out;
 }
 
-std::string formatWithWriter(const std::vector<ScanRow> &rows, ExportFormat format) {
+// The rows through the device list writer, a piece at a time: one buffer, reused, and each
+// row's strings filled in place, so a large list costs no allocation per row.
+bool writeWithWriter(const std::vector<std::size_t> &order, const ScanRowSource &source,
+                     ExportFormat format, const OutputSink &sink) {
   const DeviceListWriter writer(format,
                                 {kInterfaceColumn, kSenderColumn, kLastSeenColumn, kWarningColumn});
-  // Room for every row at once: growing a buffer of many megabytes copies it again and again.
-  std::size_t estimate = 256;
-  for (const ScanRow &row : rows) {
-    estimate += row.record->textBytes() + row.interfaceName.size() + row.from.size() +
-                row.warning.size() + row.seen.size() + 96;
-  }
   std::string out;
-  out.reserve(estimate);
+  out.reserve(kOutputPieceBytes + kOutputPieceBytes / 4);
   writer.appendHeader(out);
-  for (const ScanRow &row : rows) {
-    const std::array<std::optional<std::string>, 4> extras{
-        known(row.interfaceName), known(row.from), known(row.seen),
-        known(warningAsNetworkText(row.warning))};
+  ScanRow row;
+  std::string warning;
+  std::array<std::optional<std::string>, 4> extras;
+  for (const std::size_t index : order) {
+    source(index, row);
+    warning.clear();
+    appendWarningAsNetworkText(warning, row.warning);
+    setKnown(extras[0], row.interfaceName);
+    setKnown(extras[1], row.from);
+    setKnown(extras[2], row.seen);
+    setKnown(extras[3], warning);
     writer.appendRow(out, *row.record, extras);
+    if (out.size() >= kOutputPieceBytes) {
+      if (!sink(out)) {
+        return false;
+      }
+      out.clear();
+    }
   }
-  return out;
+  return out.empty() || sink(out);
+}
+
+ScanRowSource sourceOf(const std::vector<ScanRow> &rows) {
+  return [&rows](std::size_t index, ScanRow &row) { row = rows.at(index); };
 }
 
 } // namespace
 
-std::vector<ScanRow> orderedRows(std::vector<ScanRow> rows, SortOrder order, std::size_t limit) {
+std::vector<std::size_t>
+printOrder(std::size_t count, const std::function<const DeviceRecord &(std::size_t)> &recordAt,
+           SortOrder order, std::size_t limit) {
   // The first `limit` to arrive, then in the order asked for.
-  if (rows.size() > limit) {
-    rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(limit), rows.end());
+  std::vector<std::size_t> indices(std::min(count, limit));
+  for (std::size_t i = 0; i < indices.size(); ++i) {
+    indices[i] = i;
   }
+  const auto sortBy = [&](auto key) {
+    std::stable_sort(indices.begin(), indices.end(), [&](std::size_t a, std::size_t b) {
+      return key(recordAt(a)) < key(recordAt(b));
+    });
+  };
   switch (order) {
   case SortOrder::Arrival:
     break;
   case SortOrder::Ip:
     // Addresses in numeric order first; any other text after them, in text order.
-    std::stable_sort(rows.begin(), rows.end(), [](const ScanRow &a, const ScanRow &b) {
-      const auto keyA = ipKey(a.record->ipAddress);
-      const auto keyB = ipKey(b.record->ipAddress);
-      return std::forward_as_tuple(!keyA, keyA.value_or(0), a.record->ipAddress) <
-             std::forward_as_tuple(!keyB, keyB.value_or(0), b.record->ipAddress);
+    sortBy([](const DeviceRecord &record) {
+      const std::optional<std::uint32_t> key = ipKey(record.ipAddress);
+      return std::make_tuple(!key, key.value_or(0), std::string_view(record.ipAddress));
     });
     break;
   case SortOrder::Mac:
-    std::stable_sort(rows.begin(), rows.end(), [](const ScanRow &a, const ScanRow &b) {
-      return foldedCase(a.record->macAddress) < foldedCase(b.record->macAddress);
-    });
+    sortBy([](const DeviceRecord &record) { return foldedCase(record.macAddress); });
     break;
   case SortOrder::Host:
-    std::stable_sort(rows.begin(), rows.end(), [](const ScanRow &a, const ScanRow &b) {
-      return foldedCase(a.record->hostName) < foldedCase(b.record->hostName);
-    });
+    sortBy([](const DeviceRecord &record) { return foldedCase(record.hostName); });
     break;
+  }
+  return indices;
+}
+
+std::vector<ScanRow> orderedRows(std::vector<ScanRow> rows, SortOrder order, std::size_t limit) {
+  const std::vector<std::size_t> indices = printOrder(
+      rows.size(), [&rows](std::size_t i) -> const DeviceRecord & { return *rows.at(i).record; },
+      order, limit);
+  std::vector<ScanRow> ordered;
+  ordered.reserve(indices.size());
+  for (const std::size_t index : indices) {
+    ordered.push_back(std::move(rows.at(index)));
+  }
+  return ordered;
+}
+
+std::vector<ScanRow> collectRows(const std::vector<std::size_t> &order,
+                                 const ScanRowSource &source) {
+  std::vector<ScanRow> rows(order.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    source(order[i], rows[i]);
   }
   return rows;
 }
 
-std::string formatResults(const std::vector<ScanRow> &rows, OutputFormat format) {
+bool writeResults(const std::vector<std::size_t> &order, const ScanRowSource &source,
+                  OutputFormat format, const OutputSink &sink) {
   switch (format) {
   case OutputFormat::Table:
     break;
   case OutputFormat::JsonLines:
-    return formatWithWriter(rows, ExportFormat::JsonLines);
+    return writeWithWriter(order, source, ExportFormat::JsonLines, sink);
   case OutputFormat::Csv:
-    return formatWithWriter(rows, ExportFormat::Csv);
+    return writeWithWriter(order, source, ExportFormat::Csv, sink);
   }
-  return formatTable(rows);
+  // A table is aligned over all its rows, so it is made whole; it is meant for a person's eyes.
+  const std::string table = formatTable(collectRows(order, source));
+  return table.empty() || sink(table);
+}
+
+std::string formatResults(const std::vector<ScanRow> &rows, OutputFormat format) {
+  std::vector<std::size_t> order(rows.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    order[i] = i;
+  }
+  std::string out;
+  writeResults(order, sourceOf(rows), format, [&out](std::string_view bytes) {
+    out.append(bytes);
+    return true;
+  });
+  return out;
 }
 
 std::string tableFootnotes(const std::vector<ScanRow> &rows) {

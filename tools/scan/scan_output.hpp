@@ -7,7 +7,10 @@
 
 #include "core/device_record.hpp"
 
+#include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vostrel::scan {
@@ -24,8 +27,17 @@ struct ScanRow {
   std::string seen;
 };
 
-// The rows to print: the first `limit` of `rows` (in order of arrival), in that order or sorted
-// (ties keep their order of arrival).
+// Fills `row` with row `index` of the list, reusing the room its strings already have.
+using ScanRowSource = std::function<void(std::size_t index, ScanRow &row)>;
+// Takes the output a piece at a time; false when it could not be written.
+using OutputSink = std::function<bool(std::string_view bytes)>;
+
+// Which rows are printed, in which order: the first `limit` of `count` records (in order of
+// arrival), in that order or sorted (ties keep their order of arrival).
+[[nodiscard]] std::vector<std::size_t>
+printOrder(std::size_t count, const std::function<const DeviceRecord &(std::size_t)> &recordAt,
+           SortOrder order, std::size_t limit);
+// printOrder applied to rows that are already built.
 [[nodiscard]] std::vector<ScanRow> orderedRows(std::vector<ScanRow> rows, SortOrder order,
                                                std::size_t limit);
 
@@ -36,6 +48,16 @@ struct ScanRow {
 // added; CSV
 // always starts with its header row.
 [[nodiscard]] std::string formatResults(const std::vector<ScanRow> &rows, OutputFormat format);
+// The same text, for the rows `order` names as `source` fills them, given to `sink` in pieces
+// of about kOutputPieceBytes: JSON Lines and CSV never hold every row or the whole text at once
+// (a 100,000-row list is some 20 MB of text). Stops at the first piece the sink refuses and
+// returns false.
+bool writeResults(const std::vector<std::size_t> &order, const ScanRowSource &source,
+                  OutputFormat format, const OutputSink &sink);
+// The rows `order` names, each filled by `source`.
+[[nodiscard]] std::vector<ScanRow> collectRows(const std::vector<std::size_t> &order,
+                                               const ScanRowSource &source);
+inline constexpr std::size_t kOutputPieceBytes = 256 * 1024;
 
 // What follows the table on standard error: one line per row with a warning, "! ADDRESS (MAC):
 // WARNING", escaped as on the console; empty when no row has one.

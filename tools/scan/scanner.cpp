@@ -315,28 +315,26 @@ void Scanner::deviceAnswered(int row) {
   }
 }
 
-std::vector<ScanRow> scanRows(const DeviceList &devices, const DeviceOrigins &origins) {
-  std::vector<ScanRow> rows;
-  rows.reserve(devices.size());
-  // Rows mostly share a few interfaces: each name is converted once.
-  const InterfaceDescription *lastInterface = nullptr;
-  std::string lastInterfaceName;
-  for (std::size_t i = 0; i < devices.size(); ++i) {
-    ScanRow row{&devices.at(i), {}, {}, {}, utcTimeText(origins.lastAnsweredAt(i))};
-    if (const InterfaceDescription *answeredOn = origins.interfaceOf(i)) {
-      if (answeredOn != lastInterface) {
-        lastInterface = answeredOn;
-        lastInterfaceName = answeredOn->name.toLatin1().toStdString();
-      }
-      row.interfaceName = lastInterfaceName;
+void ScanRowFiller::operator()(std::size_t index, ScanRow &row) {
+  row.record = &devices_.at(index);
+  row.seen = utcTimeText(origins_.lastAnsweredAt(index));
+  row.interfaceName.clear();
+  if (const InterfaceDescription *answeredOn = origins_.interfaceOf(index)) {
+    if (answeredOn != lastInterface_) {
+      lastInterface_ = answeredOn;
+      lastInterfaceName_ = answeredOn->name.toLatin1().toStdString();
     }
-    if (const std::optional<Ipv4Address> sender = origins.senderOf(i)) {
-      row.from = formatIpv4(*sender);
-    }
-    row.warning = origins.warnings(devices, i).join(QLatin1Char(' ')).toStdString();
-    rows.push_back(std::move(row));
+    row.interfaceName = lastInterfaceName_;
   }
-  return rows;
+  row.from.clear();
+  if (const std::optional<Ipv4Address> sender = origins_.senderOf(index)) {
+    row.from = formatIpv4(*sender);
+  }
+  row.warning.clear();
+  // Most rows carry no mark, and asking is much cheaper than wording the sentences.
+  if (origins_.marked(index)) {
+    row.warning = origins_.warnings(devices_, index).join(QLatin1Char(' ')).toStdString();
+  }
 }
 
 void Scanner::stop() {

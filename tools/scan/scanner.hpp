@@ -90,8 +90,20 @@ private:
   bool finished_ = false;
 };
 
-// The listed devices with where each answered from and what its marks mean, in order of arrival.
-[[nodiscard]] std::vector<ScanRow> scanRows(const DeviceList &devices,
-                                            const DeviceOrigins &origins);
+// The rows of the listed devices with where each answered from and what its marks mean, filled
+// one at a time (a ScanRowSource) so that a large list is printed without a second copy of it.
+class ScanRowFiller {
+public:
+  ScanRowFiller(const DeviceList &devices, const DeviceOrigins &origins)
+      : devices_(devices), origins_(origins) {}
+  void operator()(std::size_t index, ScanRow &row);
+
+private:
+  const DeviceList &devices_;
+  const DeviceOrigins &origins_;
+  // Rows mostly share a few interfaces: each name is converted once.
+  const InterfaceDescription *lastInterface_ = nullptr;
+  std::string lastInterfaceName_;
+};
 
 } // namespace vostrel::scan

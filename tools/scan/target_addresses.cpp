@@ -36,29 +36,6 @@ std::uint32_t maskOf(int prefix) noexcept {
 
 } // namespace
 
-std::optional<std::uint32_t> parseIpv4(std::string_view text) noexcept {
-  std::uint32_t address = 0;
-  for (int part = 0; part < 4; ++part) {
-    const std::size_t dot = text.find('.');
-    const bool last = part == 3;
-    if (last != (dot == std::string_view::npos)) {
-      return std::nullopt;
-    }
-    const std::optional<unsigned> value = parseSmallNumber(text.substr(0, dot), 255);
-    if (!value) {
-      return std::nullopt;
-    }
-    address = (address << 8) | *value;
-    text = last ? std::string_view() : text.substr(dot + 1);
-  }
-  return address;
-}
-
-std::string formatIpv4(std::uint32_t address) {
-  return std::to_string(address >> 24) + '.' + std::to_string((address >> 16) & 0xFFu) + '.' +
-         std::to_string((address >> 8) & 0xFFu) + '.' + std::to_string(address & 0xFFu);
-}
-
 TargetParse parseTarget(std::string_view text) {
   // Built by appending: GCC 12 at -O3 warns (-Wrestrict, a false alarm) on "'" + std::string.
   std::string quoted;

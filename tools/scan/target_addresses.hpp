@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "core/ipv4_network.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,11 +26,6 @@ struct TargetRange {
   [[nodiscard]] std::uint64_t size() const noexcept { return std::uint64_t{1} << (32 - prefix); }
   friend bool operator==(const TargetRange &, const TargetRange &) = default;
 };
-
-// Reads four decimal parts of 0..255 separated by dots, nothing else. A part with a leading zero
-// is refused: other tools read "010" as octal, so its meaning would be a guess.
-[[nodiscard]] std::optional<std::uint32_t> parseIpv4(std::string_view text) noexcept;
-[[nodiscard]] std::string formatIpv4(std::uint32_t address);
 
 // Reads "ADDR" or "ADDR/PREFIX" (PREFIX 16..32). Returns the range, or a sentence that says what
 // is wrong with `text`.

@@ -13,7 +13,7 @@ using namespace vostrel::scan;
 namespace {
 
 QString targetText(const TargetRange &range) {
-  return QString::fromStdString(formatIpv4(range.network)) + QLatin1Char('/') +
+  return QString::fromStdString(vostrel::formatIpv4(range.network)) + QLatin1Char('/') +
          QString::number(range.prefix);
 }
 
