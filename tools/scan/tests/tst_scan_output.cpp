@@ -77,6 +77,7 @@ private Q_SLOTS:
   void shouldPrintNoTableWithoutDevices();
   void shouldAddInterfaceSenderAndTimeToTheWriters();
   void shouldCarryTheWarningInEveryFormat();
+  void shouldStreamALargeListInWholeLines();
 };
 
 void ScanOutputTest::shouldExpandTargets_data() {
@@ -211,7 +212,8 @@ void ScanOutputTest::shouldAddInterfaceSenderAndTimeToTheWriters() {
 
 void ScanOutputTest::shouldCarryTheWarningInEveryFormat() {
   // As the window words it: a quoted device text whose control character shows as U+FFFD.
-  const std::string warning = "Also answered by 02:00:00:00:00:02 (tw\xef\xbf\xbdin\xe2\x80\xa6)";
+  const std::string warning =
+      "Also answered by 02:00:00:00:00:02 (tw\xef\xbf\xbdin\xe2\x80\xa6 caf\xc3\xa9)";
   Listed listed;
   listed.add({"10.0.0.2", "h", "02:00:00:00:00:01", "i"}, {"eth0", "10.0.0.2", warning});
   listed.add({"10.0.0.3", "g", "02:00:00:00:00:03", "j"}, {"eth0", "10.0.0.3", ""});
@@ -226,16 +228,59 @@ void ScanOutputTest::shouldCarryTheWarningInEveryFormat() {
 
   const QStringList json =
       q(formatResults(rows, OutputFormat::JsonLines)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-  QVERIFY2(json[0].endsWith(
-               QLatin1String(",\"warning\":\"Also answered by 02:00:00:00:00:02 (tw?in...)\"}")),
+  QVERIFY2(json[0].endsWith(QStringLiteral(
+               ",\"warning\":\"Also answered by 02:00:00:00:00:02 (tw?in... caf\u00e9)\"}")),
            qPrintable(json[0]));
   QVERIFY2(!json[1].contains(QLatin1String("warning")), qPrintable(json[1]));
   const QStringList csv =
       q(formatResults(rows, OutputFormat::Csv)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-  QVERIFY2(csv[1].endsWith(QLatin1String(",\"Also answered by 02:00:00:00:00:02 (tw?in...)\"")),
+  QVERIFY2(csv[1].endsWith(
+               QStringLiteral(",\"Also answered by 02:00:00:00:00:02 (tw?in... caf\u00e9)\"")),
            qPrintable(csv[1]));
   QVERIFY2(csv[2].endsWith(QLatin1String(",\"10.0.0.3\",\"\",\"\"")), qPrintable(csv[2]));
   QCOMPARE(q(tableFootnotes(listed.rows(SortOrder::Arrival, 0))), QString());
+}
+
+void ScanOutputTest::shouldStreamALargeListInWholeLines() {
+  // Some 600 KiB of rows: written in pieces, each of whole lines, that add up to the same text.
+  Listed listed;
+  for (int i = 0; i < 3000; ++i) {
+    listed.add({"10.1." + std::to_string(i / 250) + "." + std::to_string(i % 250 + 1),
+                "board-" + std::to_string(i),
+                "02:00:00:00:" + std::to_string(10 + i / 100) + ":" + std::to_string(10 + i % 100),
+                std::string(180, 'x')},
+               {"eth0", "10.0.0.1", i % 7 == 0 ? "Also answered by 02:00:00:00:00:01" : ""},
+               "2026-12-15T14:03:22.123Z");
+  }
+  const std::vector<ScanRow> rows = listed.rows(SortOrder::Arrival, 3000);
+  std::vector<std::size_t> order(rows.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    order[i] = i;
+  }
+  const ScanRowSource source = [&rows](std::size_t index, ScanRow &row) { row = rows[index]; };
+  for (const OutputFormat format : {OutputFormat::JsonLines, OutputFormat::Csv}) {
+    std::vector<std::string> pieces;
+    QVERIFY(writeResults(order, source, format, [&pieces](std::string_view bytes) {
+      pieces.emplace_back(bytes);
+      return true;
+    }));
+    QVERIFY2(pieces.size() >= 2, qPrintable(QString::number(pieces.size())));
+    std::string joined;
+    for (const std::string &piece : pieces) {
+      QVERIFY(piece.size() <= kOutputPieceBytes + 1024);
+      QCOMPARE(piece.back(), '\n');
+      joined += piece;
+    }
+    QCOMPARE(joined, formatResults(rows, format));
+
+    // A reader that fails is not offered the rest.
+    int offered = 0;
+    QVERIFY(!writeResults(order, source, format, [&offered](std::string_view) {
+      ++offered;
+      return false;
+    }));
+    QCOMPARE(offered, 1);
+  }
 }
 
 QTEST_GUILESS_MAIN(ScanOutputTest)
