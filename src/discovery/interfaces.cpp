@@ -16,11 +16,16 @@ namespace {
 // Qt has no routing-table API. Where the kernel does not publish its table (other systems than
 // Linux) the order is by index alone.
 QString currentDefaultRouteInterface() {
+#if defined(Q_OS_LINUX)
   QFile table(QStringLiteral("/proc/net/route"));
   if (!table.open(QIODevice::ReadOnly)) {
     return {};
   }
   return defaultRouteInterface(table.readAll());
+#else
+  // Not a path to look for elsewhere: on Windows it would name a file on the current drive.
+  return {};
+#endif
 }
 
 bool canBroadcast(const QNetworkInterface &nic) {
