@@ -302,21 +302,33 @@ private Q_SLOTS:
     const QString outside = QStringLiteral(
         "%1 is outside eth1's network 192.168.214.0/24: this computer cannot open its page until "
         "one of them has an address in the other's network. ");
-    const auto reach = [&](const char *board, const char *offered) {
+    // The command in this system's own form (each form is checked on its own in the core's
+    // tests); what matters here is the address and prefix the session's lists lead to.
+    const auto reach = [&](const char *board, const char *offered, int prefix) {
+#if defined(_WIN32)
+      const QString command =
+          QStringLiteral("netsh interface ipv4 add address \"eth1\" %1 %2")
+              .arg(QLatin1String(offered),
+                   prefix == 16 ? QStringLiteral("255.255.0.0") : QStringLiteral("255.255.255.0"));
+#else
+      const QString command = QStringLiteral("sudo ip address add %1/%2 dev eth1")
+                                  .arg(QLatin1String(offered))
+                                  .arg(prefix);
+#endif
       return outside.arg(QLatin1String(board)) +
-             QStringLiteral("To reach it from this computer: sudo ip address add %1 dev eth1")
-                 .arg(QLatin1String(offered));
+             QStringLiteral("To reach it from this computer: ") + command;
     };
     QTest::newRow("host .254 of the board's /24 on the card it answered on")
-        << QStringList{QStringLiteral("10.99.0.5")} << reach("10.99.0.5", "10.99.0.254/24");
+        << QStringList{QStringLiteral("10.99.0.5")} << reach("10.99.0.5", "10.99.0.254", 24);
     QTest::newRow("listed devices' addresses are passed over, downwards")
         << QStringList{QStringLiteral("10.99.0.5"), QStringLiteral("10.99.0.254"),
                        QStringLiteral("10.99.0.253")}
-        << reach("10.99.0.5", "10.99.0.252/24");
+        << reach("10.99.0.5", "10.99.0.252", 24);
     QTest::newRow("the board's own address is never offered")
-        << QStringList{QStringLiteral("10.99.0.254")} << reach("10.99.0.254", "10.99.0.253/24");
+        << QStringList{QStringLiteral("10.99.0.254")} << reach("10.99.0.254", "10.99.0.253", 24);
     QTest::newRow("link-local board: from 169.254.254.x with the /16 prefix")
-        << QStringList{QStringLiteral("169.254.7.7")} << reach("169.254.7.7", "169.254.254.254/16");
+        << QStringList{QStringLiteral("169.254.7.7")}
+        << reach("169.254.7.7", "169.254.254.254", 16);
     QTest::newRow("network already on another card: no command, the reason instead")
         << QStringList{QStringLiteral("10.0.0.5")}
         << outside.arg(QStringLiteral("10.0.0.5")) +
@@ -340,9 +352,10 @@ private Q_SLOTS:
 
     QCOMPARE(session.origins().warnings(session.devices(), 0), QStringList{warning});
     const vostrel::OffSubnetFix fix = session.origins().fixOf(0);
-    const qsizetype commandAt = warning.indexOf(QStringLiteral("sudo "));
+    const QString lead = QStringLiteral("To reach it from this computer: ");
+    const qsizetype leadAt = warning.indexOf(lead);
     QCOMPARE(QString::fromStdString(fix.command),
-             commandAt < 0 ? QString() : warning.mid(commandAt));
+             leadAt < 0 ? QString() : warning.mid(leadAt + lead.size()));
   }
 };
 

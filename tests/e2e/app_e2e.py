@@ -109,6 +109,8 @@ class RunningApp:
     """The discoverer on its own Xvfb display, with its console read line by line, or with its
     standard output on `stdout` (an open file descriptor) when the check gives one."""
 
+    LINE_END = b"\n"
+
     def __init__(self, binary, with_handler=False, stdout=None):
         self.binary = binary
         self.with_handler = with_handler
@@ -124,8 +126,9 @@ class RunningApp:
         self.process = subprocess.Popen(self.command(), env=self.env, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.PIPE if own_console else self.stdout,
                                         stderr=subprocess.PIPE, cwd=self.scratch)
-        self.console = ConsoleReader(self.process.stdout, "app") if own_console else None
-        self.errors = ConsoleReader(self.process.stderr, "app stderr")
+        self.console = (ConsoleReader(self.process.stdout, "app", self.LINE_END) if own_console
+                        else None)
+        self.errors = ConsoleReader(self.process.stderr, "app stderr", self.LINE_END)
         return self
 
     def command(self):

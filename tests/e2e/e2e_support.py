@@ -62,8 +62,11 @@ def console_line_problem(raw):
 class ConsoleReader:
     """Reads a stream in a thread, checks every line and lets a test wait for lines."""
 
-    def __init__(self, stream, name):
+    def __init__(self, stream, name, line_end=b"\n"):
+        """`line_end` is the program's own: a Windows program in text mode ends lines with
+        CRLF."""
         self.name = name
+        self.line_end = line_end
         self._lines = []
         self._problems = []
         self._condition = threading.Condition()
@@ -73,7 +76,9 @@ class ConsoleReader:
 
     def _pump(self, stream):
         for raw in iter(stream.readline, b""):
-            if raw.endswith(b"\n"):
+            if raw.endswith(self.line_end):
+                raw = raw[:-len(self.line_end)]
+            elif raw.endswith(b"\n"):
                 raw = raw[:-1]
             problem = console_line_problem(raw)
             text = raw.decode("utf-8", errors="backslashreplace")

@@ -21,7 +21,10 @@ WINE_RUN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", 
 
 class WineApp(RunningApp):
     """RunningApp with the program started by Wine (wine-run starts wineserver in this
-    namespace), in a prefix without an http handler."""
+    namespace), in a prefix without an http handler. Its console is in text mode, as a Windows
+    program's is: lines end with CRLF."""
+
+    LINE_END = b"\r\n"
 
     def __init__(self, binary, prefix):
         super().__init__(binary, with_handler=False)

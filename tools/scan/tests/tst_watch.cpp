@@ -173,7 +173,8 @@ void WatchTest::shouldForgetGoneDevicesOverDaysOfChurn() {
   for (int r = 0; r < 100; ++r) {
     std::vector<WatchedRow> answers;
     for (int i = 10 * r; i < 10 * r + 1000; ++i) {
-      answers.push_back(board("B" + std::to_string(i)));
+      // Appended, not "B" + std::to_string(i): GCC 12 warns (-Wrestrict) on that form.
+      answers.push_back(board(std::string("B").append(std::to_string(i))));
     }
     (void)round(tracker, answers);
     largest = std::max(largest, tracker.size());
