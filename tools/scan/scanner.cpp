@@ -50,8 +50,6 @@ Scanner::Scanner(SocketLayer &layer, ScanOptions options, ProblemSink problems, 
   session_.setLogAnswers(options_.verbose);
   // Nothing else waits on the scanner's loop: each wake-up takes every waiting answer at once.
   session_.setReceiveMode(DiscoverySession::ReceiveMode::Batched);
-  // A full list's room from the start: no row is moved while a large burst comes in.
-  session_.reserveDevices(static_cast<std::size_t>(kBurstAnswers));
   waitTimer_.setSingleShot(true);
   quietTimer_.setSingleShot(true);
   roundTimer_.setSingleShot(true);
@@ -126,6 +124,10 @@ void Scanner::bound() {
     printLine(receiveBufferCappedLine(receiveBuffer));
   }
   startRound();
+  // A full list's room, so that no row is moved while a large burst comes in; made once the
+  // first request is out, so that the request does not wait for it. The answers wait in the
+  // socket's buffer meanwhile.
+  session_.reserveDevices(static_cast<std::size_t>(kBurstAnswers));
 }
 
 void Scanner::startRound() {
