@@ -83,14 +83,9 @@ void appendCodePoint(std::string &out, char32_t cp) {
 
 constexpr char32_t kReplacementCharacter = 0xFFFD;
 
-struct Decoded {
-  char32_t codePoint;
-  std::size_t length; // bytes consumed; an invalid sequence consumes its maximal valid prefix
-};
+} // namespace
 
-// Strict UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF). An invalid sequence
-// becomes one U+FFFD per maximal subpart, as Unicode recommends.
-[[nodiscard]] Decoded decodeUtf8(std::string_view text, std::size_t at) noexcept {
+Decoded decodeUtf8(std::string_view text, std::size_t at) noexcept {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char lead = byte(at);
   if (lead < 0x80) {
@@ -136,8 +131,6 @@ struct Decoded {
   }
   return {cp, length};
 }
-
-} // namespace
 
 std::string escapeLatin1ForConsole(std::string_view latin1) {
   std::string out;

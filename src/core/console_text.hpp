@@ -6,6 +6,7 @@
 // The console's output (printLatin1Line and friends) comes with its text rules.
 #include "core/console_output.hpp"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -20,5 +21,14 @@ namespace vostrel {
 // `utf8`: text that is already Unicode (error messages); invalid sequences become U+FFFD, and
 // the line separators, bidi and invisible format controls become \u{hhhh}.
 [[nodiscard]] std::string escapeUtf8ForConsole(std::string_view utf8);
+
+// One code point of `text` from byte `at` (which must be inside it), as strict UTF-8 reads it
+// (no overlong forms, no surrogates, nothing above U+10FFFF). An invalid sequence is one U+FFFD
+// per maximal subpart, as Unicode recommends.
+struct Decoded {
+  char32_t codePoint;
+  std::size_t length; // bytes consumed; an invalid sequence consumes its maximal valid prefix
+};
+[[nodiscard]] Decoded decodeUtf8(std::string_view text, std::size_t at) noexcept;
 
 } // namespace vostrel

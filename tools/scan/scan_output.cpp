@@ -36,27 +36,17 @@ void setKnown(std::optional<std::string> &value, std::string_view text) {
 
 // The writers take network text, one char per byte. A warning quotes device text with the marks
 // the window shows for characters it will not draw (U+FFFD) and for a cut (U+2026); they become
-// "?" and "...", so the sentence reads the same in every format. The warning is UTF-8 made from a
-// QString, so it is well formed; any character above U+00FF is a "?".
+// "?" and "...", so the sentence reads the same in every format; so does any character above
+// U+00FF.
 void appendWarningAsNetworkText(std::string &out, std::string_view utf8) {
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    if (lead < 0x80) {
-      out.push_back(static_cast<char>(lead));
-      ++i;
-      continue;
-    }
-    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-    char32_t code = lead & (0x7F >> length);
-    for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k) {
-      code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    }
-    if (code == 0x2026) {
+  for (std::size_t at = 0; at < utf8.size();) {
+    const Decoded decoded = decodeUtf8(utf8, at);
+    if (decoded.codePoint == 0x2026) {
       out += "...";
     } else {
-      out.push_back(code <= 0xFF ? static_cast<char>(code) : '?');
+      out.push_back(decoded.codePoint <= 0xFF ? static_cast<char>(decoded.codePoint) : '?');
     }
-    i += length;
+    at += decoded.length;
   }
 }
 

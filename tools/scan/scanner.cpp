@@ -299,16 +299,10 @@ void Scanner::deviceAnswered(int row) {
   if (!tracker_ || stopping_) {
     return;
   }
-  const std::size_t index = static_cast<std::size_t>(row);
-  WatchedRow watched{session_.devices().at(index), {}, {}, {}};
-  if (const InterfaceDescription *answeredOn = session_.origins().interfaceOf(index)) {
-    watched.interfaceName = answeredOn->name.toLatin1().toStdString();
-  }
-  if (const std::optional<Ipv4Address> sender = session_.origins().senderOf(index)) {
-    watched.from = formatIpv4(*sender);
-  }
-  watched.warning =
-      session_.origins().warnings(session_.devices(), index).join(QLatin1Char(' ')).toStdString();
+  ScanRow answered;
+  watchRows_(static_cast<std::size_t>(row), answered);
+  WatchedRow watched{*answered.record, std::move(answered.interfaceName), std::move(answered.from),
+                     std::move(answered.warning)};
   if (std::optional<WatchEvent> event =
           tracker_->answered(std::move(watched), std::chrono::system_clock::now())) {
     if (watchSink_) {
@@ -322,8 +316,8 @@ void ScanRowFiller::operator()(std::size_t index, ScanRow &row) {
   row.seen = utcTimeText(origins_.lastAnsweredAt(index));
   row.interfaceName.clear();
   if (const InterfaceDescription *answeredOn = origins_.interfaceOf(index)) {
-    if (answeredOn != lastInterface_) {
-      lastInterface_ = answeredOn;
+    if (answeredOn->name != lastInterface_) {
+      lastInterface_ = answeredOn->name;
       lastInterfaceName_ = answeredOn->name.toLatin1().toStdString();
     }
     row.interfaceName = lastInterfaceName_;

@@ -25,6 +25,23 @@ namespace vostrel::scan {
 
 enum class ScanOutcome { Listed, NoneAnswered, TooFew, ExpectedMissing, NothingSent };
 
+// The rows of the listed devices with where each answered from and what its marks mean, filled
+// one at a time (a ScanRowSource) so that a large list is printed without a second copy of it.
+class ScanRowFiller {
+public:
+  ScanRowFiller(const DeviceList &devices, const DeviceOrigins &origins)
+      : devices_(devices), origins_(origins) {}
+  void operator()(std::size_t index, ScanRow &row);
+
+private:
+  const DeviceList &devices_;
+  const DeviceOrigins &origins_;
+  // Rows mostly share a few interfaces: each name is converted once. Kept by name, not by
+  // address: a watch's list (and the interfaces it looked up) is emptied every round.
+  QString lastInterface_;
+  std::string lastInterfaceName_;
+};
+
 // One scan on the discovery session: binds, sends the request on the chosen links and to the
 // targets, and keeps the answers until a timer, the count or stop() ends it. Console lines go
 // through the console; problems, one sentence each, go to `problems`.
@@ -73,6 +90,8 @@ private:
   ScanOptions options_;
   ProblemSink problems_;
   DiscoverySession session_;
+  // A watch's rows, worded as the scan's are.
+  ScanRowFiller watchRows_{session_.devices(), session_.origins()};
   std::vector<std::uint32_t> targets_;
 
   QTimer waitTimer_;
@@ -88,22 +107,6 @@ private:
   bool requestsDone_ = false;
   bool stopping_ = false;
   bool finished_ = false;
-};
-
-// The rows of the listed devices with where each answered from and what its marks mean, filled
-// one at a time (a ScanRowSource) so that a large list is printed without a second copy of it.
-class ScanRowFiller {
-public:
-  ScanRowFiller(const DeviceList &devices, const DeviceOrigins &origins)
-      : devices_(devices), origins_(origins) {}
-  void operator()(std::size_t index, ScanRow &row);
-
-private:
-  const DeviceList &devices_;
-  const DeviceOrigins &origins_;
-  // Rows mostly share a few interfaces: each name is converted once.
-  const InterfaceDescription *lastInterface_ = nullptr;
-  std::string lastInterfaceName_;
 };
 
 } // namespace vostrel::scan
