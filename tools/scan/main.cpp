@@ -207,6 +207,9 @@ int runScan(const ScanOptions &options) {
 } // namespace
 
 int main(int argc, char **argv) {
+  // Before anything that takes time: a watch ends 0 on SIGINT or SIGTERM at any moment, also
+  // while the application and the command line are still being set up.
+  catchTerminationSignals();
   ignoreBrokenPipe();
   QCoreApplication application(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("vostrel-scan"));

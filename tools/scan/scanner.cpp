@@ -99,7 +99,8 @@ Scanner::~Scanner() {
 }
 
 ScanOutcome Scanner::outcome() const noexcept {
-  if (requestsDelivered_ == 0) {
+  // Stopped before it began (a signal at start): nothing failed, and nothing answered.
+  if (requestsDelivered_ == 0 && started_) {
     return ScanOutcome::NothingSent;
   }
   if (expect_ && !expect_->allAnswered()) {
@@ -112,6 +113,10 @@ ScanOutcome Scanner::outcome() const noexcept {
 }
 
 void Scanner::start() {
+  if (stopping_) {
+    return;
+  }
+  started_ = true;
   targets_ = expandTargets(options_.targets);
   session_.bind(options_.boundPort());
 }

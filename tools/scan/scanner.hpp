@@ -105,6 +105,7 @@ private:
   WatchSink watchSink_;
   std::size_t requestsDelivered_ = 0;
   bool requestsDone_ = false;
+  bool started_ = false;
   bool stopping_ = false;
   bool finished_ = false;
 };
