@@ -73,9 +73,8 @@ int listInterfaces() {
     QString line = link.name;
     for (const QNetworkAddressEntry &entry : link.ipv4) {
       line += QStringLiteral(" %1/%2 brd %3")
-                  .arg(entry.ip().toString())
-                  .arg(entry.prefixLength())
-                  .arg(entry.broadcast().toString());
+                  .arg(entry.ip().toString(), QString::number(entry.prefixLength()),
+                       entry.broadcast().toString());
     }
     out += escapeUtf8ForConsole(line.toStdString());
     out += '\n';
@@ -171,9 +170,6 @@ int runScan(const ScanOptions &options) {
     status = 1;
     break;
   case ScanOutcome::TooFew:
-    report.problem(QStringLiteral("Only %1 of %2 devices answered.")
-                       .arg(scanner.devices().size())
-                       .arg(*options.count));
     status = 1;
     break;
   case ScanOutcome::ExpectedMissing:
@@ -182,6 +178,12 @@ int runScan(const ScanOptions &options) {
   case ScanOutcome::NothingSent:
     status = kUsageError;
     break;
+  }
+  if (status != kUsageError && scanner.tooFew()) {
+    // Also beside missing --expect boards: each goal that was not met is said.
+    report.problem(QStringLiteral("Only %1 of %2 devices answered.")
+                       .arg(scanner.devices().size())
+                       .arg(*options.count));
   }
   // The scan is over; a reader that never reads must not keep the program alive, so a signal
   // from here on ends it where the output stands.

@@ -106,7 +106,7 @@ ScanOutcome Scanner::outcome() const noexcept {
   if (expect_ && !expect_->allAnswered()) {
     return ScanOutcome::ExpectedMissing;
   }
-  if (options_.count && session_.devices().size() < static_cast<std::size_t>(*options_.count)) {
+  if (tooFew()) {
     return ScanOutcome::TooFew;
   }
   return session_.devices().empty() ? ScanOutcome::NoneAnswered : ScanOutcome::Listed;
@@ -242,10 +242,15 @@ void Scanner::roundSent() {
 }
 
 bool Scanner::goalReached() const {
-  if (expect_) {
-    return expect_->allAnswered();
-  }
-  return options_.count && session_.devices().size() >= static_cast<std::size_t>(*options_.count);
+  // With both, the scan waits for both: the boards named and the number asked for.
+  const bool allExpected = !expect_ || expect_->allAnswered();
+  const bool counted =
+      !options_.count || session_.devices().size() >= static_cast<std::size_t>(*options_.count);
+  return (expect_ || options_.count) && allExpected && counted;
+}
+
+bool Scanner::tooFew() const noexcept {
+  return options_.count && session_.devices().size() < static_cast<std::size_t>(*options_.count);
 }
 
 void Scanner::allRequestsSent() {
