@@ -85,6 +85,10 @@ Scanner::Scanner(SocketLayer &layer, ScanOptions options, ProblemSink problems, 
   connect(&session_, &DiscoverySession::deviceAppended, this, &Scanner::deviceAppended);
   connect(&session_, &DiscoverySession::deviceReplaced, this, &Scanner::deviceAnswered);
   connect(&session_, &DiscoverySession::listFull, this, [this] {
+    // A watch's list is emptied every round: said once, not every round for days.
+    if (std::exchange(listFullSaid_, true)) {
+      return;
+    }
     problems_(QStringLiteral("The device list is full (%1 devices or %2 MiB of text): answers "
                              "that would add devices or grow listed ones were dropped.")
                   .arg(session_.devices().limits().maxRows)
@@ -313,11 +317,18 @@ void Scanner::deviceAnswered(int row) {
   watchRows_(static_cast<std::size_t>(row), answered);
   WatchedRow watched{*answered.record, std::move(answered.interfaceName), std::move(answered.from),
                      std::move(answered.warning)};
+  const std::uint64_t droppedBefore = tracker_->dropped();
   if (std::optional<WatchEvent> event =
           tracker_->answered(std::move(watched), std::chrono::system_clock::now())) {
     if (watchSink_) {
       watchSink_(*event);
     }
+  }
+  if (tracker_->dropped() != droppedBefore && !std::exchange(trackerFullSaid_, true)) {
+    problems_(QStringLiteral("The watch tracks %1 devices, the most it can: a device that "
+                             "answers for the first time is not reported until tracked ones "
+                             "are gone.")
+                  .arg(tracker_->size()));
   }
 }
 

@@ -109,6 +109,8 @@ private:
   std::size_t requestsDelivered_ = 0;
   bool requestsDone_ = false;
   bool started_ = false;
+  bool listFullSaid_ = false;
+  bool trackerFullSaid_ = false;
   bool stopping_ = false;
   bool finished_ = false;
 };
