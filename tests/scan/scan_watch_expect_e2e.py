@@ -175,10 +175,63 @@ def check_count_and_expect(binary):
                f"Missing: 02:00:00:00:01:09 ({absent} line 1)" in err, f"stderr {err!r}")
 
 
+def check_expect_files(binary):
+    """--expect reads at most 16 MiB and 100,000 MACs and stops there; reads the scanner's own
+    table; skips an export's row whose MAC is none, saying so; names the host and address of a
+    missing board; and never takes a % in the file name for a place to fill in."""
+    started = time.monotonic()
+    scan = Scan(binary, ["--expect", "/dev/zero"], timeout=30).expect_status(2)
+    expect(b"--expect: /dev/zero is larger than 16 MiB, the most that is read." in scan.err,
+           f"stderr {scan.err!r}")
+    expect(time.monotonic() - started < 20, "reading /dev/zero took too long")
+    with tempfile.TemporaryDirectory() as folder:
+        too_many = os.path.join(folder, "too-many.txt")
+        with open(too_many, "w", encoding="ascii") as out:
+            out.writelines(f"{0x02AA00000000 + i:012x}\n" for i in range(100_001))
+        scan = Scan(binary, ["--expect", too_many], timeout=30).expect_status(2)
+        expect(f"--expect: {too_many} names more than 100000 boards".encode() in scan.err,
+               f"stderr {scan.err!r}")
+
+        # `vostrel-scan > bench.txt 2>&1`: the table and the warnings after it.
+        bench = os.path.join(folder, "bench.txt")
+        with open(bench, "wb") as out:
+            subprocess.run([binary, "--quiet", "500"], stdout=out, stderr=out, check=True,
+                           timeout=30)
+        with open(bench, "rb") as saved:
+            expect(b"\n! " in saved.read(), "the table has no warnings after it")
+        scan = Scan(binary, ["--format", "jsonl", "--expect", bench, "--wait", "20000"]
+                    ).expect_status(0)
+        expect(scan.seconds < 10, f"{scan.seconds:.1f} s: not every board of the table was read")
+
+        export = Scan(binary, ["--format", "jsonl", "--quiet", "500"]).expect_status(0).out
+        named = os.path.join(folder, "b%1 %2.jsonl")
+        with open(named, "wb") as out:
+            out.write(export + b'{"ip":"10.9.9.9","host":"gone-1","mac":"02:00:00:00:01:09"}\n')
+        scan = Scan(binary, ["--format", "jsonl", "--expect", named, "--wait", "800"]
+                    ).expect_status(3)
+        missing = [line for line in scan.err.decode().splitlines() if line.startswith("Missing")]
+        expect(missing == [f"Missing: 02:00:00:00:01:09 gone-1 at 10.9.9.9 ({named} line 4)"],
+               f"missing {missing!r}")
+
+        csv_export = Scan(binary, ["--format", "csv", "--quiet", "500"]).expect_status(0).out
+        lines = csv_export.split(b"\r\n")
+        lines.insert(2, b'"10.9.9.8","odd","\'=HYPERLINK(""x"")","","","","",""')
+        odd = os.path.join(folder, "odd.csv")
+        with open(odd, "wb") as out:
+            out.write(b"\r\n".join(lines))
+        scan = Scan(binary, ["--format", "jsonl", "--expect", odd, "--wait", "20000"]
+                    ).expect_status(0)
+        expect(f"vostrel-scan: --expect: {odd} line 3: \"'=HYPERLINK(\"x\")\" is not a MAC "
+               "address; the row is skipped.".encode() in scan.err.splitlines(),
+               f"stderr {scan.err!r}")
+        expect(scan.seconds < 10, f"{scan.seconds:.1f} s: the export's boards were not read")
+
+
 if __name__ == "__main__":
     sys.exit(run_checks({
         "two-cards": check_two_cards,
         "refused": check_refused,
         "full-watch": check_full_watch,
+        "expect-files": check_expect_files,
         "count-and-expect": check_count_and_expect,
     }, sys.argv))

@@ -130,6 +130,11 @@ int runScan(const ScanOptions &options) {
   // Events are written as they happen in a watch: a progress line would garble them.
   StandardErrorReport report(!options.verbose && !options.watch && standardErrorIsTerminal());
   quitOnTerminationSignals(*QCoreApplication::instance());
+  if (options.expect) {
+    for (const QString &sentence : options.expect->skipped()) {
+      report.problem(sentence);
+    }
+  }
 
   UdpSocketLayer sockets;
   Scanner scanner(sockets, options,
@@ -198,9 +203,9 @@ int runScan(const ScanOptions &options) {
   }
   if (status == kExpectedMissing) {
     // After the rows, so that a person sees what is there and then what is not.
-    for (const QString &line : scanner.expectCheck()->missingLines()) {
+    scanner.expectCheck()->forEachMissingLine([](const QString &line) {
       writeStandardError(escapeUtf8ForConsole(line.toStdString()) + "\n");
-    }
+    });
   }
   finishConsole(status);
   return status;
