@@ -88,11 +88,12 @@ struct Options {
                                QStringLiteral("With --watch: a device is gone after K rounds "
                                               "in a row without its answer (default 3)."),
                                QStringLiteral("K"), QStringLiteral("3")};
-  QCommandLineOption expect{QStringLiteral("expect"),
-                            QStringLiteral("End once every board in FILE (MACs, or an earlier "
-                                           "CSV or JSON Lines export) answered; each missing "
-                                           "one is named and the exit status is 3."),
-                            QStringLiteral("FILE")};
+  QCommandLineOption expect{
+      QStringLiteral("expect"),
+      QStringLiteral("End once every board in FILE (MACs, or an earlier "
+                     "table, CSV or JSON Lines output) answered; each missing "
+                     "one is named and the exit status is 3."),
+      QStringLiteral("FILE")};
   QCommandLineOption format{QStringLiteral("format"),
                             QStringLiteral("table (default), jsonl or csv."),
                             QStringLiteral("FORMAT"), QStringLiteral("table")};
