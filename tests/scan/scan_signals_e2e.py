@@ -45,24 +45,50 @@ def ended(process, what, timeout=20):
         fail(f"{what}: still running {timeout} s later (hung)")
 
 
+def signal_set(pid, field):
+    """The signals in a field of the system's view of the process (SigCgt, SigIgn)."""
+    try:
+        with open(f"/proc/{pid}/status", encoding="ascii") as status:
+            for line in status:
+                if line.startswith(field + ":"):
+                    mask = int(line.split()[1], 16)
+                    return {number for number in range(1, 65) if mask >> (number - 1) & 1}
+    except FileNotFoundError:
+        pass
+    return set()
+
+
+def started(command, **kwargs):
+    """Starts `command` and returns once its main() runs, with the time that took: the first
+    thing main() does is to ignore SIGPIPE (the child starts with it at its default), which the
+    system shows. Before that only the system runs, loading the program's libraries."""
+    begun = time.monotonic()
+    process = subprocess.Popen(command, **kwargs)
+    while signal.SIGPIPE not in signal_set(process.pid, "SigIgn"):
+        if process.poll() is not None or time.monotonic() - begun > 10:
+            fail(f"{command}: main() never ran (status {process.poll()})")
+        time.sleep(0.0002)
+    return process, time.monotonic() - begun
+
+
 def check_at_start(binary):
-    """A watch ends 0 on SIGINT or SIGTERM from its first milliseconds on (the first few go to the
-    system loading its libraries, before any of its code runs); a scan stopped that early ends
-    as a scan that found nothing (1, 'No device answered.'), never by the signal."""
-    for delay in (0.01, 0.02, 0.035, 0.05, 0.08):
+    """A watch ends 0 on SIGINT or SIGTERM from the moment its main() runs, however early in its
+    start (setting up, reading the command line, binding); a scan stopped that early ends as a
+    scan that found nothing (1, 'No device answered.'), never by the signal."""
+    for delay in (0, 0.002, 0.005, 0.01, 0.02, 0.035, 0.05):
         for number in (signal.SIGINT, signal.SIGTERM):
-            watch = subprocess.Popen([binary, "--watch", "--format", "jsonl"],
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+            watch, took = started([binary, "--watch", "--format", "jsonl"],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
             time.sleep(delay)
             watch.send_signal(number)
-            status = ended(watch, f"--watch, {number.name} after {delay * 1000:.0f} ms")
+            what = f"--watch, {number.name} {delay * 1000:.0f} ms into main()"
+            status = ended(watch, what)
             err = watch.stderr.read()
-            expect(status == 0, f"--watch, {number.name} after {delay * 1000:.0f} ms: status "
-                   f"{status}, expected 0; stderr {err!r}")
+            expect(status == 0, f"{what}: status {status}, expected 0; stderr {err!r}")
+        sys.stdout.write(f"main() ran {took * 1000:.1f} ms after the start\n")
     for number in (signal.SIGINT, signal.SIGTERM):
-        scan = subprocess.Popen([binary, "--format", "jsonl", "--wait", "60000"],
-                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        time.sleep(0.01)
+        scan, _ = started([binary, "--format", "jsonl", "--wait", "60000"],
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         scan.send_signal(number)
         status = ended(scan, f"scan, {number.name} at start")
         err = scan.stderr.read()

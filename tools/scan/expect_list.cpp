@@ -331,7 +331,8 @@ private:
       return;
     }
     const TableHeader header = tableHeader(first);
-    if (header.titles.size() >= 2 && header.starts.front() == 0) {
+    // A commented line of a list is never a table's header.
+    if (header.titles.size() >= 2 && header.starts.front() == 0 && !first.starts_with('#')) {
       if (const auto mac = columnTitled(header.titles, kMacTitles)) {
         mode_ = Mode::Table;
         macColumn_ = *mac;
