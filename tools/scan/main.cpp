@@ -186,9 +186,9 @@ int runScan(const ScanOptions &options) {
   }
   if (status != kUsageError && scanner.tooFew()) {
     // Also beside missing --expect boards: each goal that was not met is said.
-    report.problem(QStringLiteral("Only %1 of %2 devices answered.")
-                       .arg(scanner.devices().size())
-                       .arg(*options.count));
+    report.problem(
+        QStringLiteral("Only %1 of %2 devices answered.")
+            .arg(QString::number(scanner.devices().size()), QString::number(*options.count)));
   }
   // The scan is over; a reader that never reads must not keep the program alive, so a signal
   // from here on ends it where the output stands.
