@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -23,6 +24,8 @@ struct ConsoleState {
   DWORD errorMode = 0;
   bool errorModeChanged = false;
 };
+
+bool readerGone = false;
 
 ConsoleState &consoleState() {
   static ConsoleState state;
@@ -94,7 +97,22 @@ bool standardErrorIsTerminal() {
 void ignoreBrokenPipe() {}
 
 bool writeStandardOutput(std::string_view bytes) {
-  return writeAll(stdout, bytes);
+  errno = 0;
+  if (writeAll(stdout, bytes)) {
+    return true;
+  }
+  // The C runtime maps a pipe whose reader is gone (ERROR_BROKEN_PIPE, ERROR_NO_DATA) to EPIPE.
+  readerGone = readerGone || errno == EPIPE;
+  return false;
+}
+
+bool standardOutputReaderGone() {
+  return readerGone;
+}
+
+// A pipe's reader is found gone by the next write only.
+bool standardOutputPipeClosed() {
+  return readerGone;
 }
 
 void writeStandardError(std::string_view bytes) {
