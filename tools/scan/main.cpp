@@ -123,10 +123,12 @@ int watch(Scanner &scanner, OutputFormat format, StandardErrorReport &report) {
     }
   };
   if (standardErrorIsTerminal()) {
-    QObject::connect(
-        &scanner, &Scanner::firstRoundStarted, &scanner, [&](const QStringList &interfaces) {
-          report.problem(watchStartLine(interfaces, scanner.targetCount(), scanner.intervalMs()));
-        });
+    QObject::connect(&scanner, &Scanner::firstRoundStarted, &scanner,
+                     [&scanner](const QStringList &interfaces) {
+                       const QString line =
+                           watchStartLine(interfaces, scanner.targetCount(), scanner.intervalMs());
+                       writeStandardError(escapeUtf8ForConsole(line.toStdString()) + "\n");
+                     });
   }
   write(writer.header());
   scanner.setWatchSink([&](const WatchEvent &event) { write(writer.line(event)); });
