@@ -207,9 +207,10 @@ void Scanner::sendBroadcasts() {
   const RequestOutcome sent =
       session_.broadcastRequest(options_.port, links, printLine, UnsentRequest::keepSocket);
   requestsDelivered_ += static_cast<std::size_t>(sent.delivered);
-  broadcastInterfaces_.clear();
-  for (const BroadcastLink &link : links) {
-    broadcastInterfaces_.append(link.name);
+  if (roundsSent_ == 0) {
+    for (const BroadcastLink &link : links) {
+      broadcastInterfaces_.append(link.name);
+    }
   }
   if (sent.delivered == 0 && targets_.empty() && roundsSent_ == 0) {
     // Without an eligible link the system's reason ("Network is unreachable") hides the cause:
