@@ -98,11 +98,14 @@ void ignoreBrokenPipe() {}
 
 bool writeStandardOutput(std::string_view bytes) {
   errno = 0;
+  ::SetLastError(ERROR_SUCCESS);
   if (writeAll(stdout, bytes)) {
     return true;
   }
-  // The C runtime maps a pipe whose reader is gone (ERROR_BROKEN_PIPE, ERROR_NO_DATA) to EPIPE.
-  readerGone = readerGone || errno == EPIPE;
+  // A pipe whose reader is gone: the system says ERROR_NO_DATA or ERROR_BROKEN_PIPE, which the
+  // C runtime turns into EPIPE.
+  const DWORD error = ::GetLastError();
+  readerGone = readerGone || errno == EPIPE || error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE;
   return false;
 }
 
