@@ -705,6 +705,7 @@ def check_watch_reader(binary):
     expect(seconds < 10, f"quiet | head -n 1 took {seconds:.1f} s")
 
     leader, follower = pty.openpty()
+    scan = None
     try:
         scan = subprocess.Popen([binary, "--watch", "--interval", "300"],
                                 stdout=subprocess.DEVNULL, stderr=follower)
@@ -718,6 +719,9 @@ def check_watch_reader(binary):
         scan.send_signal(signal.SIGINT)
         status = scan.wait(20)
     finally:
+        if scan is not None and scan.poll() is None:
+            scan.kill()
+            scan.wait()
         if follower is not None:
             os.close(follower)
         os.close(leader)
