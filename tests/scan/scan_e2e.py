@@ -696,6 +696,10 @@ def check_watch_reader(binary):
         expect(line[starts[-1]:].split("  ")[0] == app_if, f"line {line!r}")
     expect([line.split()[1] for line in lines[1:]] == ["new"] * 3, f"lines {lines!r}")
 
+    # A reader gone before the first round: the header is refused before anything is sent.
+    status, _, err, _ = piped_into([binary, "--watch"], "true")
+    expect(status == 0 and err == b"", f"| true: status {status}, stderr {err!r}")
+
     # Nothing answers on this port: after the CSV header no write would ever fail.
     status, out, err, seconds = piped_into(
         [binary, "--watch", "--port", "30999", "--format", "csv", "--interval", "300"],

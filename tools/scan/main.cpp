@@ -144,7 +144,8 @@ int watch(Scanner &scanner, OutputFormat format, StandardErrorReport &report) {
   QCoreApplication::exec();
   scanner.stop();
   int status = 0;
-  if (outputFailed || scanner.outcome() == ScanOutcome::NothingSent) {
+  // A reader that is gone before the first round (`| true`) ends the watch before it sends.
+  if (outputFailed || (!readerGone && scanner.outcome() == ScanOutcome::NothingSent)) {
     status = kUsageError;
   }
   finishConsole(status);
