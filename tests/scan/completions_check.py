@@ -96,8 +96,8 @@ def main(binary, folder):
                      {"_vostrel-scan"})
         with open(zsh, encoding="utf-8") as source:
             # "--port=[…", "--watch[…" and the "{-h,--help}" pair.
-            specs = set(re.findall(r"(--[a-z][a-z-]*)(?:=?\[|\})", source.read()))
-        expect_equal("zsh: options", specs, options)
+            declared = set(re.findall(r"(--[a-z][a-z-]*)(?:=?\[|\})", source.read()))
+        expect_equal("zsh: options", declared, options)
     print(f"completions agree with --help: {len(options)} options; interfaces {sorted(interfaces)}")
 
 
