@@ -38,8 +38,9 @@ def ranges():
 
 
 def main():
-    print("// SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors")
-    print("// SPDX-License-Identifier: MIT")
+    # Split so that licence tools read these as the output's header, not as this file's.
+    print("// SPDX" "-FileCopyrightText: 2026 Vostrel Network Discoverer contributors")
+    print("// SPDX" "-License-Identifier: MIT")
     print(f"// Written by console_allowed_ranges.py from Unicode {unicodedata.unidata_version}.")
     for first, last in ranges():
         print(f"{{0x{first:04X}, 0x{last:04X}}},")
