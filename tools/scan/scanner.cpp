@@ -31,9 +31,8 @@ std::string receiveBufferCappedLine(std::int64_t granted) {
   return QStringLiteral("Receive buffer capped by the system at %1 MiB, below the %2 MiB a burst "
                         "of %3 answers needs: answers beyond about %4 waiting at once may be lost "
                         "(raise net.core.rmem_max, or run as root).")
-      .arg(mebibytes(granted), mebibytes(kBurstReceiveBufferBytes))
-      .arg(kBurstAnswers)
-      .arg(granted / kQueuedAnswerBytes)
+      .arg(mebibytes(granted), mebibytes(kBurstReceiveBufferBytes), QString::number(kBurstAnswers),
+           QString::number(granted / kQueuedAnswerBytes))
       .toStdString();
 }
 
@@ -89,10 +88,11 @@ Scanner::Scanner(SocketLayer &layer, ScanOptions options, ProblemSink problems, 
     if (std::exchange(listFullSaid_, true)) {
       return;
     }
-    problems_(QStringLiteral("The device list is full (%1 devices or %2 MiB of text): answers "
-                             "that would add devices or grow listed ones were dropped.")
-                  .arg(session_.devices().limits().maxRows)
-                  .arg(session_.devices().limits().maxTextBytes / (1024u * 1024u)));
+    problems_(
+        QStringLiteral("The device list is full (%1 devices or %2 MiB of text): answers "
+                       "that would add devices or grow listed ones were dropped.")
+            .arg(QString::number(session_.devices().limits().maxRows),
+                 QString::number(session_.devices().limits().maxTextBytes / (1024u * 1024u))));
   });
 }
 
@@ -235,9 +235,8 @@ void Scanner::targetsSwept(const SweepOutcome &outcome) {
   if (outcome.failed > 0) {
     problems_(QStringLiteral("The request could not be sent to %1 of %2 target addresses (first: "
                              "%3).")
-                  .arg(outcome.failed)
-                  .arg(outcome.targets)
-                  .arg(outcome.firstFailure));
+                  .arg(QString::number(outcome.failed), QString::number(outcome.targets),
+                       outcome.firstFailure));
   }
   roundSent();
 }
