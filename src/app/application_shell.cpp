@@ -3,12 +3,14 @@
 
 #include "app/application_shell.hpp"
 
+#include "ui/compiled_png.hpp"
 #include "ui/discover_page.hpp"
 #include "ui/window_caption.hpp"
 
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMainWindow>
+#include <QPixmap>
 
 namespace vostrel {
 
@@ -19,7 +21,8 @@ QString ApplicationShell::title() {
 QIcon ApplicationShell::windowIcon() {
   QIcon icon;
   for (const int size : {16, 24, 32, 48, 64, 128}) {
-    icon.addFile(QStringLiteral(":/assets/icons/%1.png").arg(size), QSize(size, size));
+    icon.addPixmap(
+        QPixmap::fromImage(readCompiledPng(QStringLiteral(":/assets/icons/%1.png").arg(size))));
   }
   return icon;
 }

@@ -4,6 +4,7 @@
 #include "ui/logo_banner.hpp"
 
 #include "discovery/unhandled_error.hpp"
+#include "ui/compiled_png.hpp"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,7 +23,8 @@ constexpr int kBarPadding = 10;
 } // namespace
 
 LogoBanner::LogoBanner(QWidget *parent)
-    : QWidget(parent), image_(QStringLiteral(":/assets/images/logo.png")), logo_(new QLabel(this)) {
+    : QWidget(parent), image_(readCompiledPng(QStringLiteral(":/assets/images/logo.png"))),
+      logo_(new QLabel(this)) {
   logo_->setObjectName(QStringLiteral("logo"));
   logo_->setAccessibleName(QStringLiteral("Logo"));
   logo_->setAlignment(Qt::AlignCenter);
