@@ -3,6 +3,7 @@
 
 #include "app/application_shell.hpp"
 
+#include "app/font_configuration.hpp"
 #include "ui/compiled_png.hpp"
 #include "ui/discover_page.hpp"
 #include "ui/window_caption.hpp"
@@ -32,6 +33,8 @@ ApplicationShell::ApplicationShell(QMainWindow &window, SocketLayer &sockets, Ur
   // not end with it, the counted ones included.
   QGuiApplication::setDesktopFileName(QStringLiteral(VOSTREL_APP_ID));
   QGuiApplication::setWindowIcon(windowIcon());
+  // The page's widgets ask for fonts.
+  finishReadingFontConfiguration();
   // The window owns the page from here on; the page says what the caption is.
   auto *page = new DiscoverPage(sockets, opener);
   window.setWindowTitle(page->caption());
