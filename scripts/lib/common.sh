@@ -20,7 +20,7 @@ VOSTREL_PACKAGE_PACKAGES=(dpkg-dev file lintian)
 VOSTREL_CHECK_PACKAGE_PACKAGES=(debootstrap iproute2)
 # The sanitizer pass uses g++'s own runtimes; fuzzing needs clang's libFuzzer.
 VOSTREL_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
-VOSTREL_BENCH_PACKAGES=(libbenchmark-dev ieee-data)
+VOSTREL_BENCH_PACKAGES=(libbenchmark-dev ieee-data valgrind)
 
 vostrel_log() { printf '==> %s\n' "$*" >&2; }
 
