@@ -130,11 +130,16 @@ int watch(Scanner &scanner, const ScanOptions &options, StandardErrorReport &rep
     }
   };
   write(writer.header());
+  // Without a listener nobody reads the boards: the watch then holds only those present.
   scanner.setWatchSink([&](const WatchEvent &event) {
-    boards.event(event);
+    if (listener) {
+      boards.event(event);
+    }
     write(writer.line(event));
   });
-  scanner.setAnswerSink([&](const WatchedRow &row, WallTime at) { boards.answered(row, at); });
+  if (listener) {
+    scanner.setAnswerSink([&](const WatchedRow &row, WallTime at) { boards.answered(row, at); });
+  }
   QTimer::singleShot(0, &scanner, [&scanner] { scanner.start(); });
   QCoreApplication::exec();
   service.stopping();
