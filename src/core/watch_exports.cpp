@@ -45,10 +45,11 @@ void appendUtf8JsonString(std::string &out, std::string_view text) {
 }
 
 // A label value of the text format: UTF-8 with the backslash, the quote and the line feed
-// escaped, the three characters the format gives a meaning.
-void appendLabelValue(std::string &out, std::string_view utf8) {
+// escaped, the three characters the format gives a meaning. Network text is converted a
+// character at a time, so that no label needs a copy of its own.
+void appendLabelValue(std::string &out, std::string_view text, bool latin1) {
   out.push_back('"');
-  for (const char c : utf8) {
+  for (const char c : text) {
     switch (c) {
     case '\\':
       out += "\\\\";
@@ -60,7 +61,11 @@ void appendLabelValue(std::string &out, std::string_view utf8) {
       out += "\\n";
       break;
     default:
-      out.push_back(c);
+      if (latin1) {
+        appendLatin1AsUtf8(out, static_cast<unsigned char>(c));
+      } else {
+        out.push_back(c);
+      }
     }
   }
   out.push_back('"');
@@ -68,7 +73,9 @@ void appendLabelValue(std::string &out, std::string_view utf8) {
 
 struct Label {
   std::string_view name;
-  std::string utf8;
+  std::string_view text;
+  // Network text, one char per byte; else UTF-8.
+  bool latin1 = true;
 };
 
 void appendSample(std::string &out, std::string_view family, std::initializer_list<Label> labels,
@@ -84,7 +91,7 @@ void appendSample(std::string &out, std::string_view family, std::initializer_li
       first = false;
       out += label.name;
       out.push_back('=');
-      appendLabelValue(out, label.utf8);
+      appendLabelValue(out, label.text, label.latin1);
     }
     out.push_back('}');
   }
@@ -202,40 +209,32 @@ std::string serviceDiscoveryJson(const std::vector<WatchBoard> &boards, const Wa
 std::string metricsText(const std::vector<WatchBoard> &boards, const WatchFacts &facts) {
   std::string out;
   out.reserve(boards.size() * 300 + 1024);
-  std::vector<std::string> macs;
-  macs.reserve(boards.size());
-  for (const WatchBoard &board : boards) {
-    macs.push_back(latin1AsUtf8(board.mac));
-  }
-
   appendFamily(out, "vostrel_board_up", "gauge",
                "1 while the board answers, 0 once it is gone or when an expected board never "
                "answered.");
-  for (std::size_t i = 0; i < boards.size(); ++i) {
+  for (const WatchBoard &board : boards) {
     appendSample(out, "vostrel_board_up",
-                 {{"mac", macs[i]}, {"expected", std::string(trueOrFalse(boards[i].expected))}},
-                 boards[i].present ? "1" : "0");
+                 {{"mac", board.mac}, {"expected", trueOrFalse(board.expected), false}},
+                 board.present ? "1" : "0");
   }
   appendFamily(out, "vostrel_board_info", "gauge",
                "Where the board was last seen: its address, host name and interface.");
-  for (std::size_t i = 0; i < boards.size(); ++i) {
-    const WatchBoard &board = boards[i];
-    if (!board.lastSeen) {
-      continue;
+  for (const WatchBoard &board : boards) {
+    if (board.lastSeen) {
+      appendSample(out, "vostrel_board_info",
+                   {{"mac", board.mac},
+                    {"ip", board.ipAddress},
+                    {"hostname", board.hostName},
+                    {"interface", board.interfaceName}},
+                   "1");
     }
-    appendSample(out, "vostrel_board_info",
-                 {{"mac", macs[i]},
-                  {"ip", latin1AsUtf8(board.ipAddress)},
-                  {"hostname", latin1AsUtf8(board.hostName)},
-                  {"interface", latin1AsUtf8(board.interfaceName)}},
-                 "1");
   }
   appendFamily(out, "vostrel_board_last_seen_timestamp_seconds", "gauge",
                "When the board last answered, in seconds since the epoch.");
-  for (std::size_t i = 0; i < boards.size(); ++i) {
-    if (boards[i].lastSeen) {
-      appendSample(out, "vostrel_board_last_seen_timestamp_seconds", {{"mac", macs[i]}},
-                   epochSeconds(*boards[i].lastSeen));
+  for (const WatchBoard &board : boards) {
+    if (board.lastSeen) {
+      appendSample(out, "vostrel_board_last_seen_timestamp_seconds", {{"mac", board.mac}},
+                   epochSeconds(*board.lastSeen));
     }
   }
   appendFamily(out, "vostrel_watch_rounds_total", "counter", "Rounds of requests begun.");
@@ -243,7 +242,8 @@ std::string metricsText(const std::vector<WatchBoard> &boards, const WatchFacts 
   appendFamily(out, "vostrel_watch_events_total", "counter",
                "Events said, by kind: new, changed, gone and missing.");
   for (const auto &[name, count] : facts.events) {
-    appendSample(out, "vostrel_watch_events_total", {{"event", name}}, std::to_string(count));
+    appendSample(out, "vostrel_watch_events_total", {{"event", name, false}},
+                 std::to_string(count));
   }
   appendFamily(out, "vostrel_watch_interfaces", "gauge",
                "Interfaces the last round broadcast on.");

@@ -8,7 +8,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <unordered_set>
 #include <utility>
 
 namespace vostrel::scan {
@@ -42,26 +41,61 @@ void fillPage(WatchBoard &board) {
 } // namespace
 
 WatchBoards::WatchBoards(QString name, std::optional<ExpectList> expected, std::size_t maxBoards)
-    : name_(name.toStdString()), expected_(std::move(expected)), maxBoards_(maxBoards) {}
+    : name_(name.toStdString()), expected_(std::move(expected)), maxBoards_(maxBoards) {
+  if (expected_) {
+    for (const ExpectedBoard &board : expected_->boards()) {
+      WatchBoard waiting;
+      waiting.mac = board.mac;
+      waiting.expected = true;
+      waiting_.emplace(board.mac, boards_.size());
+      boards_.push_back(std::move(waiting));
+    }
+  }
+}
 
-bool WatchBoards::isExpected(const std::string &mac) const {
-  return expected_ && expected_->indexOf(mac).has_value();
+void WatchBoards::setVendors(VendorRegistry vendors) {
+  vendors_ = std::move(vendors);
+  for (WatchBoard &board : boards_) {
+    board.vendor = vendors_.lookup(board.mac).value_or("");
+  }
 }
 
 void WatchBoards::answered(const WatchedRow &row, WallTime at) {
-  auto found = boards_.find(row.record.macAddress);
-  if (found == boards_.end()) {
-    if (boards_.size() >= maxBoards_) {
-      dropOldestGone();
+  const std::string &mac = row.record.macAddress;
+  auto found = index_.find(mac);
+  if (found == index_.end()) {
+    std::size_t place = boards_.size();
+    const std::optional<std::string> normalised = expected_ ? normalisedMac(mac) : std::nullopt;
+    if (const auto waiting = normalised ? waiting_.find(*normalised) : waiting_.end();
+        waiting != waiting_.end()) {
+      // An expected board's first answer takes its place in the list.
+      place = waiting->second;
+      waiting_.erase(waiting);
+    } else {
       if (boards_.size() >= maxBoards_) {
-        return;
+        dropOldestGone();
+        if (boards_.size() >= maxBoards_) {
+          return;
+        }
       }
+      place = boards_.size();
+      boards_.emplace_back();
+      boards_.back().expected = expected_ && expected_->indexOf(mac).has_value();
     }
-    found = boards_.emplace(row.record.macAddress, Board{row, at, nextFirstSeen_++, true}).first;
-    return;
+    WatchBoard &board = boards_[place];
+    board.mac = mac;
+    board.vendor = vendors_.lookup(mac).value_or("");
+    found = index_.emplace(mac, place).first;
   }
-  Board &board = found->second;
-  board.row = row;
+  WatchBoard &board = boards_[found->second];
+  if (!board.lastSeen || board.ipAddress != row.record.ipAddress) {
+    board.ipAddress = row.record.ipAddress;
+    fillPage(board);
+  }
+  board.hostName = row.record.hostName;
+  board.otherInfo = row.record.otherInfo;
+  board.interfaceName = row.interfaceName;
+  board.warning = row.warning;
   board.lastSeen = at;
   board.present = true;
 }
@@ -71,23 +105,37 @@ void WatchBoards::event(const WatchEvent &event) {
   if (event.kind != WatchEventKind::Gone) {
     return;
   }
-  if (const auto found = boards_.find(event.row.record.macAddress); found != boards_.end()) {
-    found->second.present = false;
+  if (const auto found = index_.find(event.row.record.macAddress); found != index_.end()) {
+    boards_[found->second].present = false;
   }
 }
 
+// Rare (the list is full of boards that left): a walk and a new index are cheap beside it.
 void WatchBoards::dropOldestGone() {
   auto oldest = boards_.end();
   for (auto board = boards_.begin(); board != boards_.end(); ++board) {
-    if (board->second.present || isExpected(board->first)) {
+    if (board->present || board->expected) {
       continue;
     }
-    if (oldest == boards_.end() || board->second.lastSeen < oldest->second.lastSeen) {
+    if (oldest == boards_.end() || board->lastSeen < oldest->lastSeen) {
       oldest = board;
     }
   }
   if (oldest != boards_.end()) {
     boards_.erase(oldest);
+    reindex();
+  }
+}
+
+void WatchBoards::reindex() {
+  index_.clear();
+  waiting_.clear();
+  for (std::size_t i = 0; i < boards_.size(); ++i) {
+    if (boards_[i].lastSeen) {
+      index_.emplace(boards_[i].mac, i);
+    } else {
+      waiting_.emplace(boards_[i].mac, i);
+    }
   }
 }
 
@@ -114,54 +162,6 @@ bool WatchBoards::roundsOnTime(SteadyTime now, std::chrono::milliseconds interva
     return true;
   }
   return now - *requestsSent_ <= 2 * std::max(interval, std::chrono::milliseconds(1));
-}
-
-std::vector<WatchBoard> WatchBoards::boards() const {
-  std::vector<const std::pair<const std::string, Board> *> order;
-  order.reserve(boards_.size());
-  for (const auto &entry : boards_) {
-    order.push_back(&entry);
-  }
-  std::sort(order.begin(), order.end(),
-            [](const auto *a, const auto *b) { return a->second.firstSeen < b->second.firstSeen; });
-
-  std::vector<WatchBoard> result;
-  result.reserve(order.size() + (expected_ ? expected_->boards().size() : 0));
-  std::unordered_set<std::string> seenExpected;
-  for (const auto *entry : order) {
-    const Board &board = entry->second;
-    WatchBoard out;
-    out.mac = board.row.record.macAddress;
-    out.ipAddress = board.row.record.ipAddress;
-    out.hostName = board.row.record.hostName;
-    out.otherInfo = board.row.record.otherInfo;
-    out.interfaceName = board.row.interfaceName;
-    out.warning = board.row.warning;
-    out.lastSeen = board.lastSeen;
-    out.present = board.present;
-    if (expected_) {
-      if (const std::optional<std::size_t> index = expected_->indexOf(out.mac)) {
-        out.expected = true;
-        seenExpected.insert(expected_->boards()[*index].mac);
-      }
-    }
-    out.vendor = vendors_.lookup(out.mac).value_or("");
-    fillPage(out);
-    result.push_back(std::move(out));
-  }
-  if (expected_) {
-    for (const ExpectedBoard &expected : expected_->boards()) {
-      if (seenExpected.contains(expected.mac)) {
-        continue;
-      }
-      WatchBoard out;
-      out.mac = expected.mac;
-      out.expected = true;
-      out.vendor = vendors_.lookup(out.mac).value_or("");
-      result.push_back(std::move(out));
-    }
-  }
-  return result;
 }
 
 WatchFacts WatchBoards::facts() const {

@@ -35,7 +35,7 @@ public:
               std::size_t maxBoards = DeviceList::Limits{}.maxRows);
 
   // Manufacturer names for the page; none until given.
-  void setVendors(VendorRegistry vendors) { vendors_ = std::move(vendors); }
+  void setVendors(VendorRegistry vendors);
 
   void answered(const WatchedRow &row, WallTime at);
   void event(const WatchEvent &event);
@@ -46,29 +46,26 @@ public:
   // began within two intervals of the last one's requests being out.
   [[nodiscard]] bool roundsOnTime(SteadyTime now, std::chrono::milliseconds interval) const;
 
-  // The boards in the order they first answered, then the expected ones that never did, in the
-  // list's order.
-  [[nodiscard]] std::vector<WatchBoard> boards() const;
+  // The expected boards in the list's order (those never seen with only their MAC), then the
+  // others in the order they first answered. Kept as the answers come, so that a request only
+  // writes them out.
+  [[nodiscard]] const std::vector<WatchBoard> &boards() const noexcept { return boards_; }
   [[nodiscard]] WatchFacts facts() const;
   [[nodiscard]] std::uint64_t rounds() const noexcept { return rounds_; }
 
 private:
-  struct Board {
-    WatchedRow row;
-    WallTime lastSeen;
-    std::uint64_t firstSeen = 0;
-    bool present = true;
-  };
-
-  [[nodiscard]] bool isExpected(const std::string &mac) const;
   void dropOldestGone();
+  void reindex();
 
   std::string name_;
   std::optional<ExpectList> expected_;
   std::size_t maxBoards_;
   VendorRegistry vendors_;
-  std::unordered_map<std::string, Board, SeededStringHash> boards_;
-  std::uint64_t nextFirstSeen_ = 0;
+  std::vector<WatchBoard> boards_;
+  // Where each MAC, as the device lists it, stands in boards_.
+  std::unordered_map<std::string, std::size_t, SeededStringHash> index_;
+  // The expected boards that have not answered yet: their normalised MAC and place in boards_.
+  std::unordered_map<std::string, std::size_t> waiting_;
   std::vector<std::string> interfaces_;
   std::uint64_t rounds_ = 0;
   std::array<std::uint64_t, 4> eventCounts_{};

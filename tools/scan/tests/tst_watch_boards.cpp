@@ -56,21 +56,22 @@ void WatchBoardsTest::shouldKeepGoneBoardsAndListExpectedOnesNeverSeen() {
   boards.answered(row("02:00:00:00:00:02", "10.0.0.3:8080"), at + 2s);
   boards.event(gone("02:00:00:00:00:01"));
 
-  const std::vector<WatchBoard> list = boards.boards();
+  // The expected boards first, in the list's order, then the others as they first answered.
+  const std::vector<WatchBoard> &list = boards.boards();
   QCOMPARE(list.size(), std::size_t{3});
-  QCOMPARE(list[0].mac, std::string("02:00:00:00:00:01"));
-  QVERIFY(!list[0].present);
-  QVERIFY(!list[0].expected);
-  QCOMPARE(list[0].pageTarget, std::string("10.0.0.1"));
-  QCOMPARE(list[1].ipAddress, std::string("10.0.0.3:8080"));
-  QCOMPARE(list[1].pageUrl, std::string("http://10.0.0.3:8080"));
-  QCOMPARE(list[1].pageTarget, std::string("10.0.0.3:8080"));
-  QVERIFY(list[1].present);
-  QVERIFY(list[1].expected);
-  QVERIFY(list[1].lastSeen == at + 2s);
-  QCOMPARE(list[2].mac, std::string("02:00:00:00:00:09"));
-  QVERIFY(list[2].expected && !list[2].present && !list[2].lastSeen);
-  QVERIFY(list[2].pageTarget.empty());
+  QCOMPARE(list[0].ipAddress, std::string("10.0.0.3:8080"));
+  QCOMPARE(list[0].pageUrl, std::string("http://10.0.0.3:8080"));
+  QCOMPARE(list[0].pageTarget, std::string("10.0.0.3:8080"));
+  QVERIFY(list[0].present);
+  QVERIFY(list[0].expected);
+  QVERIFY(list[0].lastSeen == at + 2s);
+  QCOMPARE(list[1].mac, std::string("02:00:00:00:00:09"));
+  QVERIFY(list[1].expected && !list[1].present && !list[1].lastSeen);
+  QVERIFY(list[1].pageTarget.empty());
+  QCOMPARE(list[2].mac, std::string("02:00:00:00:00:01"));
+  QVERIFY(!list[2].present);
+  QVERIFY(!list[2].expected);
+  QCOMPARE(list[2].pageTarget, std::string("10.0.0.1"));
 
   const WatchFacts facts = boards.facts();
   QCOMPARE(facts.name, std::string("bench-3"));
