@@ -245,8 +245,7 @@ std::string metricsText(const std::vector<WatchBoard> &boards, const WatchFacts 
     appendSample(out, "vostrel_watch_events_total", {{"event", name, false}},
                  std::to_string(count));
   }
-  appendFamily(out, "vostrel_watch_interfaces", "gauge",
-               "Interfaces the last round broadcast on.");
+  appendFamily(out, "vostrel_watch_interfaces", "gauge", "Interfaces the last round broadcast on.");
   appendSample(out, "vostrel_watch_interfaces", {}, std::to_string(facts.interfaces.size()));
   return out;
 }

@@ -68,7 +68,6 @@ void appendHtmlEscaped(std::string &out, std::string_view text);
 // watch's facts; it reloads itself every `refreshSeconds` and needs no script. `now` is when
 // the page was made (shown in UTC).
 [[nodiscard]] std::string watchPageHtml(const std::vector<WatchBoard> &boards,
-                                        const WatchFacts &facts, WallTime now,
-                                        int refreshSeconds);
+                                        const WatchFacts &facts, WallTime now, int refreshSeconds);
 
 } // namespace vostrel

@@ -37,14 +37,13 @@ TEST_P(HtmlEscape, makesTextThatCannotBecomeMarkup) {
 
 INSTANTIATE_TEST_SUITE_P(
     Text, HtmlEscape,
-    testing::Values(
-        EscapeCase{"plainTextIsUnchanged", "board-07 v1.2", "board-07 v1.2"},
-        EscapeCase{"hostNameWithoutSpacesCannotOpenATag", "<img/src/onerror=alert(1)>",
-                   "&lt;img/src/onerror=alert(1)&gt;"},
-        EscapeCase{"quotesCannotLeaveAnAttribute", "x\" onmouseover='y'",
-                   "x&quot; onmouseover=&#39;y&#39;"},
-        EscapeCase{"ampersandIsEscapedFirstAndOnce", "&lt;", "&amp;lt;"},
-        EscapeCase{"utf8PassesUnchanged", "caf\xC3\xA9", "caf\xC3\xA9"}),
+    testing::Values(EscapeCase{"plainTextIsUnchanged", "board-07 v1.2", "board-07 v1.2"},
+                    EscapeCase{"hostNameWithoutSpacesCannotOpenATag", "<img/src/onerror=alert(1)>",
+                               "&lt;img/src/onerror=alert(1)&gt;"},
+                    EscapeCase{"quotesCannotLeaveAnAttribute", "x\" onmouseover='y'",
+                               "x&quot; onmouseover=&#39;y&#39;"},
+                    EscapeCase{"ampersandIsEscapedFirstAndOnce", "&lt;", "&amp;lt;"},
+                    EscapeCase{"utf8PassesUnchanged", "caf\xC3\xA9", "caf\xC3\xA9"}),
     rowName<EscapeCase>);
 
 WallTime at(std::int64_t milliseconds) {
@@ -171,13 +170,12 @@ TEST_P(MetricsLabel, isEscapedAsTheFormatSaysAndValidUtf8) {
 
 INSTANTIATE_TEST_SUITE_P(
     BoardText, MetricsLabel,
-    testing::Values(LabelCase{"backslashIsDoubled", "a\\b", "a\\\\b"},
-                    LabelCase{"quoteIsEscaped", "a\"b", "a\\\"b"},
-                    LabelCase{"lineFeedCannotStartASample", "a\nvostrel_board_up 1",
-                              "a\\nvostrel_board_up 1"},
-                    LabelCase{"latin1ByteBecomesItsCharacter", "caf\xE9", "caf\xC3\xA9"},
-                    LabelCase{"bytesOfInvalidUtf8BecomeCharactersToo", "\xC3(\xFF",
-                              "\xC3\x83(\xC3\xBF"}),
+    testing::Values(
+        LabelCase{"backslashIsDoubled", "a\\b", "a\\\\b"},
+        LabelCase{"quoteIsEscaped", "a\"b", "a\\\"b"},
+        LabelCase{"lineFeedCannotStartASample", "a\nvostrel_board_up 1", "a\\nvostrel_board_up 1"},
+        LabelCase{"latin1ByteBecomesItsCharacter", "caf\xE9", "caf\xC3\xA9"},
+        LabelCase{"bytesOfInvalidUtf8BecomeCharactersToo", "\xC3(\xFF", "\xC3\x83(\xC3\xBF"}),
     rowName<LabelCase>);
 
 TEST(WatchPage, showsHostileBoardTextAsTextAndNeedsNoScript) {

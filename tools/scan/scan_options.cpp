@@ -140,8 +140,8 @@ ParsedScanCommandLine parseScanCommandLine(const QStringList &arguments,
   const QCommandLineOption help = parser.addHelpOption();
   const QCommandLineOption version = parser.addVersionOption();
   parser.addOptions({o.port, o.interface, o.target, o.rate, o.sourcePort, o.wait, o.quiet, o.count,
-                     o.repeat, o.interval, o.watch, o.goneAfter, o.expect, o.listen, o.name, o.format, o.sort,
-                     o.verbose, o.listInterfaces});
+                     o.repeat, o.interval, o.watch, o.goneAfter, o.expect, o.listen, o.name,
+                     o.format, o.sort, o.verbose, o.listInterfaces});
 
   if (!parser.parse(arguments)) {
     return usageError(parser.errorText());

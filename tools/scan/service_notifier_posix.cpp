@@ -59,8 +59,7 @@ void ServiceNotifier::notify(std::string_view message) const {
   if (address.sun_path[0] == '@') {
     address.sun_path[0] = '\0';
   }
-  const auto length =
-      static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + socketPath_.size());
+  const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + socketPath_.size());
   (void)sendto(fd, message.data(), message.size(), MSG_NOSIGNAL,
                reinterpret_cast<const sockaddr *>(&address), length);
   close(fd);

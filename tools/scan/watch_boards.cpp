@@ -19,8 +19,7 @@ std::size_t eventIndex(WatchEventKind kind) {
 }
 
 constexpr std::array<WatchEventKind, 4> kEventKinds{WatchEventKind::New, WatchEventKind::Changed,
-                                                    WatchEventKind::Gone,
-                                                    WatchEventKind::Missing};
+                                                    WatchEventKind::Gone, WatchEventKind::Missing};
 
 // The page the window would open for the address the board reports, and its host and port;
 // nothing when the window would refuse to open it.

@@ -149,15 +149,17 @@ protected:
     const bool head = method == QHttpServerRequest::Method::Head;
     QHttpServerResponder responder = makeResponder(request, socket);
     if (request.headers().size() > kMaxHeaders) {
-      respond(responder, {Status::RequestHeaderFieldsTooLarge, "text/plain; charset=utf-8",
-                          "Too many header fields.\n"},
+      respond(responder,
+              {Status::RequestHeaderFieldsTooLarge, "text/plain; charset=utf-8",
+               "Too many header fields.\n"},
               head, true);
       socket->disconnectFromHost();
       return true;
     }
     if (method != QHttpServerRequest::Method::Get && !head) {
-      respond(responder, {Status::MethodNotAllowed, "text/plain; charset=utf-8",
-                          "Only GET and HEAD are answered here.\n"},
+      respond(responder,
+              {Status::MethodNotAllowed, "text/plain; charset=utf-8",
+               "Only GET and HEAD are answered here.\n"},
               false, false);
       return true;
     }
@@ -202,7 +204,8 @@ private:
     responder.writeHeader("X-Content-Type-Options", "nosniff");
     // The page shows text that boards chose: should anything in it ever pass as markup, the
     // browser still runs no script and loads nothing.
-    responder.writeHeader("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
+    responder.writeHeader("Content-Security-Policy",
+                          "default-src 'none'; style-src 'unsafe-inline'");
     if (answer.status == Status::MethodNotAllowed) {
       responder.writeHeader("Allow", "GET, HEAD");
     }
@@ -226,8 +229,8 @@ bool httpListenerBuilt() noexcept {
   return true;
 }
 
-std::unique_ptr<QObject> startWatchListener(const ListenAddress &address,
-                                            const WatchBoards &boards, QString &error) {
+std::unique_ptr<QObject> startWatchListener(const ListenAddress &address, const WatchBoards &boards,
+                                            QString &error) {
   auto *tcp = new BoundedTcpServer;
   const QHostAddress host =
       address.address ? QHostAddress(*address.address) : QHostAddress(QHostAddress::AnyIPv4);

@@ -22,8 +22,7 @@ class WatchBoards;
 // discovery) and /metrics, each made from `boards` at the moment it is asked for. Listens
 // before it returns; nothing and a sentence in `error` when the port cannot be had. `boards`
 // must outlive the listener.
-[[nodiscard]] std::unique_ptr<QObject> startWatchListener(const ListenAddress &address,
-                                                          const WatchBoards &boards,
-                                                          QString &error);
+[[nodiscard]] std::unique_ptr<QObject>
+startWatchListener(const ListenAddress &address, const WatchBoards &boards, QString &error);
 
 } // namespace vostrel::scan

@@ -47,10 +47,11 @@ QMap<QString, QString> described(const ScanOptions &o) {
       {QStringLiteral("expect"),
        o.expect ? QString::number(o.expect->boards().size()) : QStringLiteral("none")},
       {QStringLiteral("listen"),
-       !o.listen ? QStringLiteral("none")
-                 : (o.listen->address ? QString::fromStdString(vostrel::formatIpv4(*o.listen->address))
-                                      : QStringLiteral("any")) +
-                       QLatin1Char(':') + QString::number(o.listen->port)},
+       !o.listen
+           ? QStringLiteral("none")
+           : (o.listen->address ? QString::fromStdString(vostrel::formatIpv4(*o.listen->address))
+                                : QStringLiteral("any")) +
+                 QLatin1Char(':') + QString::number(o.listen->port)},
       {QStringLiteral("name"), o.name},
   };
 }
@@ -105,8 +106,7 @@ void ScanOptionsTest::shouldReadOptions_data() {
       ScanCommand::Scan, "listen=any:9477;name=bench-3");
   row("a watch listens on one address", {"--watch", "--listen", "127.0.0.1:65535"},
       ScanCommand::Scan, "listen=127.0.0.1:65535");
-  row("a watch is named after the host by default", {"--watch"}, ScanCommand::Scan,
-      "listen=none");
+  row("a watch is named after the host by default", {"--watch"}, ScanCommand::Scan, "listen=none");
   row("decimal port", {"--port", "40000"}, ScanCommand::Scan, "port=40000;boundPort=40000");
   row("hex port with either prefix case", {"--port=0X765f"}, ScanCommand::Scan, "port=30303");
   row("lowest and highest ports", {"--port", "1", "--source-port", "65535"}, ScanCommand::Scan,
@@ -186,8 +186,7 @@ void ScanOptionsTest::shouldRefuseWithOneSentence_data() {
   row("gone after no round", {"--watch", "--gone-after", "0"}, "--gone-after: '0' is not");
   row("expect with watch is read as without", {"--watch", "--expect", "/dev/null"},
       "--expect: /dev/null holds no MAC address.");
-  row("listen without watch", {"--listen", "9477"},
-      "--listen works only with --watch");
+  row("listen without watch", {"--listen", "9477"}, "--listen works only with --watch");
   row("name without watch", {"--name", "bench-3"}, "--name works only with --watch");
   row("listen port 0", {"--watch", "--listen", "0"},
       "--listen: '0' is not PORT or ADDR:PORT with a port from 1 to 65535.");
