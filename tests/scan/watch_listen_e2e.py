@@ -101,7 +101,7 @@ def metric_samples(text):
 def check_endpoints(binary):
     """/sd, /metrics and / from the watch's boards: the group shape, the families, the expected
     board that left and the one never seen, the hostile host name shown as text; HEAD, 405 with
-    Allow, 404; one missing event; every address listened on."""
+    Allow, 404, 431 for too many or too large header fields; one missing event; every address listened on; a port in use is a usage error."""
     app_addr = require_env("APP_ADDR")
     port = free_port()
     with tempfile.TemporaryDirectory() as folder:
@@ -163,6 +163,19 @@ def check_endpoints(binary):
             expect(status == 405 and headers.get("Allow") == "GET, HEAD", f"POST {status} {headers}")
             status, _, _ = get("127.0.0.1", port, "/nope")
             expect(status == 404, f"unknown path {status}")
+            fields = b"".join(b"X-Field-%d: 1\r\n" % i for i in range(100))
+            for what, request in (("100 header fields", b"GET / HTTP/1.1\r\n" + fields + b"\r\n"),
+                                  ("a 20 KiB header", b"GET / HTTP/1.1\r\nX-Big: " +
+                                   b"a" * 20000 + b"\r\n\r\n")):
+                with socket.create_connection(("127.0.0.1", port), timeout=10) as sock:
+                    sock.sendall(request)
+                    answer = sock.recv(4096)
+                expect(answer.startswith(b"HTTP/1.1 431 "), f"{what}: {answer[:80]!r}")
+            taken = subprocess.run([binary, "--watch", "--listen", str(port)], capture_output=True,
+                                   timeout=20)
+            expect(taken.returncode == 2 and
+                   f"--listen: cannot listen on 0.0.0.0:{port}".encode() in taken.stderr,
+                   f"a port in use: {taken.returncode} {taken.stderr!r}")
             watch.end()
             events = watch.events()
     missing = [e for e in events if e["event"] == "missing"]

@@ -4,6 +4,7 @@
 #include "service_notifier.hpp"
 
 #include <charconv>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 

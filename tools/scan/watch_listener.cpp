@@ -50,6 +50,7 @@ public:
   void requestAnswered(QTcpSocket *socket) {
     if (Connection *connection = find(socket)) {
       connection->requestBytes = 0;
+      connection->requestLines = 0;
       connection->idle->start(kIdleTimeout);
     }
   }
@@ -70,7 +71,7 @@ protected:
     idle->setSingleShot(true);
     connect(idle, &QTimer::timeout, this, [this, socket] { close(socket); });
     idle->start(kIdleTimeout);
-    connections_.push_back({socket, idle, 0});
+    connections_.push_back({socket, idle, 0, 0});
     connect(socket, &QObject::destroyed, this, [this, socket] { forget(socket); });
     // Connected before the HTTP server's own reader, so it sees each byte first.
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { counted(socket); });
@@ -87,6 +88,7 @@ private:
     QTcpSocket *socket;
     QTimer *idle;
     qint64 requestBytes;
+    qsizetype requestLines;
   };
 
   Connection *find(QTcpSocket *socket) {
@@ -113,12 +115,17 @@ private:
     if (connection == nullptr) {
       return;
     }
-    connection->requestBytes += socket->bytesAvailable();
-    if (connection->requestBytes <= kMaxRequestBytes) {
+    const QByteArray arrived = socket->peek(socket->bytesAvailable());
+    connection->requestBytes += arrived.size();
+    // Every header field takes a line: counting the line ends bounds them, whatever the HTTP
+    // server keeps of them.
+    connection->requestLines += arrived.count('\n');
+    if (connection->requestBytes <= kMaxRequestBytes &&
+        connection->requestLines <= kMaxHeaders + 2) {
       return;
     }
-    // Too large to be a request of ours: the HTTP server never reads it, the client is told,
-    // and the connection ends once that is sent.
+    // Too large, or too many fields, to be a request of ours: the HTTP server never reads it, the
+    // client is told, and the connection ends once that is sent.
     disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
     socket->write("HTTP/1.1 431 Request Header Fields Too Large\r\nContent-Length: 0\r\n"
                   "Connection: close\r\n\r\n");
@@ -148,23 +155,16 @@ protected:
     const QHttpServerRequest::Method method = request.method();
     const bool head = method == QHttpServerRequest::Method::Head;
     QHttpServerResponder responder = makeResponder(request, socket);
-    if (request.headers().size() > kMaxHeaders) {
-      respond(responder,
-              {Status::RequestHeaderFieldsTooLarge, "text/plain; charset=utf-8",
-               "Too many header fields.\n"},
-              head, true);
-      socket->disconnectFromHost();
-      return true;
-    }
+    const bool closing = request.value("connection").compare("close", Qt::CaseInsensitive) == 0;
     if (method != QHttpServerRequest::Method::Get && !head) {
       respond(responder,
               {Status::MethodNotAllowed, "text/plain; charset=utf-8",
                "Only GET and HEAD are answered here.\n"},
-              false, false);
-      return true;
+              false, closing);
+    } else {
+      respond(responder, answer(request.url().path()), head, closing);
     }
-    respond(responder, answer(request.url().path()), head, false);
-    if (request.value("connection").compare("close", Qt::CaseInsensitive) == 0) {
+    if (closing) {
       socket->disconnectFromHost();
     }
     return true;
