@@ -53,6 +53,7 @@ WatchBoards::WatchBoards(QString name, std::optional<ExpectList> expected, std::
 }
 
 void WatchBoards::setVendors(VendorRegistry vendors) {
+  ++generation_;
   vendors_ = std::move(vendors);
   for (WatchBoard &board : boards_) {
     board.vendor = vendors_.lookup(board.mac).value_or("");
@@ -60,6 +61,7 @@ void WatchBoards::setVendors(VendorRegistry vendors) {
 }
 
 void WatchBoards::answered(const WatchedRow &row, WallTime at) {
+  ++generation_;
   const std::string &mac = row.record.macAddress;
   auto found = index_.find(mac);
   if (found == index_.end()) {
@@ -100,6 +102,7 @@ void WatchBoards::answered(const WatchedRow &row, WallTime at) {
 }
 
 void WatchBoards::event(const WatchEvent &event) {
+  ++generation_;
   ++eventCounts_[eventIndex(event.kind)];
   if (event.kind != WatchEventKind::Gone) {
     return;
@@ -139,6 +142,7 @@ void WatchBoards::reindex() {
 }
 
 void WatchBoards::roundStarted(const QStringList &interfaces, SteadyTime at) {
+  ++generation_;
   ++rounds_;
   roundBegan_ = at;
   requestsSent_.reset();

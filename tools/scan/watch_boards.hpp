@@ -52,6 +52,9 @@ public:
   [[nodiscard]] const std::vector<WatchBoard> &boards() const noexcept { return boards_; }
   [[nodiscard]] WatchFacts facts() const;
   [[nodiscard]] std::uint64_t rounds() const noexcept { return rounds_; }
+  // Changes whenever anything above does, so that an answer made from them can be kept until
+  // then.
+  [[nodiscard]] std::uint64_t generation() const noexcept { return generation_; }
 
 private:
   void dropOldestGone();
@@ -71,6 +74,7 @@ private:
   std::array<std::uint64_t, 4> eventCounts_{};
   std::optional<SteadyTime> roundBegan_;
   std::optional<SteadyTime> requestsSent_;
+  std::uint64_t generation_ = 0;
 };
 
 } // namespace vostrel::scan

@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <list>
+#include <optional>
 #include <string>
 
 namespace vostrel::scan {
@@ -184,12 +185,13 @@ private:
                             kPageRefreshSeconds)};
     }
     if (path == u"/sd") {
-      return {Status::Ok, "application/json",
-              serviceDiscoveryJson(boards_.boards(), boards_.facts())};
+      return {Status::Ok, "application/json", kept(sd_, [this] {
+                return serviceDiscoveryJson(boards_.boards(), boards_.facts());
+              })};
     }
     if (path == u"/metrics") {
       return {Status::Ok, "text/plain; version=0.0.4; charset=utf-8",
-              metricsText(boards_.boards(), boards_.facts())};
+              kept(metrics_, [this] { return metricsText(boards_.boards(), boards_.facts()); })};
     }
     return {Status::NotFound, "text/plain; charset=utf-8",
             "Not found: this watch answers /, /sd and /metrics.\n"};
@@ -219,8 +221,25 @@ private:
     }
   }
 
+  // An answer written once for the boards as they stand: scrapes between two rounds, and
+  // several scrapers, share it.
+  struct Kept {
+    std::optional<std::uint64_t> generation;
+    std::string body;
+  };
+
+  template <class Write> const std::string &kept(Kept &answer, Write write) const {
+    if (answer.generation != boards_.generation()) {
+      answer.body = write();
+      answer.generation = boards_.generation();
+    }
+    return answer.body;
+  }
+
   const WatchBoards &boards_;
   BoundedTcpServer *tcp_;
+  mutable Kept sd_;
+  mutable Kept metrics_;
 };
 
 } // namespace
