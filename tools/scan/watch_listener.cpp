@@ -38,6 +38,11 @@ constexpr std::size_t kMaxConnections = 512;
 // A connection that completes no request and takes none of its answer for this long is closed:
 // idle keep-alive connections, requests that never end and readers that never read.
 constexpr auto kIdleTimeout = 5s;
+// A client that asks again before it took most of the last answer is not reading: it is closed
+// rather than given another answer to hold. And all the answers waiting to be taken stay under
+// a bound, the largest closed first, so that unread answers cannot fill the memory.
+constexpr qint64 kMaxUnsentBytes = 1024 * 1024;
+constexpr qint64 kMaxUnsentTotal = 64 * 1024 * 1024;
 // How often the page reloads itself, a little more than two rounds of the default interval.
 constexpr int kPageRefreshSeconds = 5;
 
@@ -47,12 +52,36 @@ class BoundedTcpServer final : public QTcpServer {
 public:
   using QTcpServer::QTcpServer;
 
-  // A request was read whole and answered: its connection starts afresh.
-  void requestAnswered(QTcpSocket *socket) {
-    if (Connection *connection = find(socket)) {
-      connection->requestBytes = 0;
-      connection->requestLines = 0;
-      connection->idle->start(kIdleTimeout);
+  // A request was read whole: its connection starts afresh. False when the connection was
+  // closed instead, as one that does not read its answers.
+  [[nodiscard]] bool takeRequest(QTcpSocket *socket) {
+    Connection *connection = find(socket);
+    if (connection == nullptr) {
+      return false;
+    }
+    if (socket->bytesToWrite() > kMaxUnsentBytes) {
+      close(socket);
+      return false;
+    }
+    connection->requestBytes = 0;
+    connection->requestLines = 0;
+    connection->idle->start(kIdleTimeout);
+    while (true) {
+      qint64 unsent = 0;
+      QTcpSocket *largest = nullptr;
+      for (const Connection &open : connections_) {
+        unsent += open.socket->bytesToWrite();
+        if (largest == nullptr || open.socket->bytesToWrite() > largest->bytesToWrite()) {
+          largest = open.socket;
+        }
+      }
+      if (unsent <= kMaxUnsentTotal || largest == nullptr) {
+        return true;
+      }
+      close(largest);
+      if (largest == socket) {
+        return false;
+      }
     }
   }
 
@@ -152,7 +181,9 @@ public:
 
 protected:
   bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override {
-    tcp_->requestAnswered(socket);
+    if (!tcp_->takeRequest(socket)) {
+      return true;
+    }
     const QHttpServerRequest::Method method = request.method();
     const bool head = method == QHttpServerRequest::Method::Head;
     QHttpServerResponder responder = makeResponder(request, socket);
