@@ -8,7 +8,7 @@ VOSTREL_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 export VOSTREL_ROOT
 
 # Debian packages the project needs, by purpose. Installed only when missing.
-# Qt HTTP Server serves the watch's page and metrics; its CMake package needs Qt WebSockets's.
+# Qt HTTP Server serves the watch's page and metrics; its CMake package needs Qt WebSockets too.
 VOSTREL_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
   qt6-qpa-plugins libgl-dev libfontconfig-dev fonts-dejavu-core qt6-httpserver-dev
   qt6-websockets-dev)
