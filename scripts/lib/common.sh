@@ -8,8 +8,9 @@ VOSTREL_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 export VOSTREL_ROOT
 
 # Debian packages the project needs, by purpose. Installed only when missing.
+# Qt HTTP Server serves the watch's page and metrics; its CMake package needs Qt WebSockets'.
 VOSTREL_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
-  qt6-qpa-plugins libgl-dev fonts-dejavu-core)
+  qt6-qpa-plugins libgl-dev fonts-dejavu-core qt6-httpserver-dev qt6-websockets-dev)
 # What the app reads at run time: the IEEE lists that name each device's manufacturer.
 VOSTREL_RUN_PACKAGES=(ieee-data)
 VOSTREL_TEST_PACKAGES=(libgtest-dev python3 iproute2 xvfb xdotool xclip x11-utils imagemagick
