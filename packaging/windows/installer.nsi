@@ -11,6 +11,7 @@
 #   /S        installs silently (the uninstaller takes /S too)
 #   /NOPATH   leaves the PATH alone (the "vostrel-scan on the PATH" component unticked)
 #   /D=DIR    installs into DIR (the last option, unquoted)
+# The uninstaller takes /UPGRADE from the next version's installer: it then leaves its own file.
 # Each program gets an inbound UDP rule in Windows Firewall: the boards answer a broadcast with
 # unicast datagrams that a firewall cannot match to the request, and drops.
 
@@ -210,10 +211,14 @@ Function RemovePreviousVersion
     Return
   ${EndIf}
   DetailPrint "Removing version $R1 from $R0"
-  ExecWait '"$R0\uninstall.exe" /S _?=$R0' $R2
+  # /UPGRADE: its own file is left to this installer, which can delete it once it has ended;
+  # scheduled for the next start instead, it could take this version's uninstaller with it.
+  ExecWait '"$R0\uninstall.exe" /S /UPGRADE _?=$R0' $R2
   ${If} $R2 != 0
     DetailPrint "The uninstaller of version $R1 ended with status $R2; its files are replaced."
   ${EndIf}
+  Delete "$R0\uninstall.exe"
+  RMDir "$R0"
 FunctionEnd
 
 Function RegisterUninstaller
@@ -267,9 +272,17 @@ FunctionEnd
 
 # Windows keeps the file of a running program, but lets it be moved away on the same drive; the
 # moved file goes at the next start. A copy started from the temporary folder (no _?=) may begin
-# before the program that started it has ended, so its file is given a few seconds.
+# before the program that started it has ended, so its file is given a few seconds. Where even a
+# move is refused (Wine), the file and the folder go at the next start of Windows.
 Function un.RemoveSelf
+  ${un.GetParameters} $R0
+  ClearErrors
+  ${un.GetOptions} $R0 "/UPGRADE" $R1
+  ${IfNot} ${Errors}
+    Return
+  ${EndIf}
   StrCpy $R0 0
+  StrCpy $R8 0
   ${Do}
     ClearErrors
     Delete "$INSTDIR\uninstall.exe"
@@ -283,6 +296,7 @@ Function un.RemoveSelf
       Rename "$INSTDIR\uninstall.exe" $R1
       ${If} ${Errors}
         Delete /REBOOTOK "$INSTDIR\uninstall.exe"
+        StrCpy $R8 1
       ${Else}
         Delete /REBOOTOK $R1
       ${EndIf}
@@ -291,6 +305,7 @@ Function un.RemoveSelf
     IntOp $R0 $R0 + 1
     ${If} $R0 > 50
       Delete /REBOOTOK "$INSTDIR\uninstall.exe"
+      StrCpy $R8 1
       ${ExitDo}
     ${EndIf}
     Sleep 100
@@ -300,7 +315,11 @@ Function un.RemoveSelf
   RMDir "$INSTDIR"
   ${If} ${Errors}
     RMDir /REBOOTOK "$INSTDIR"
-    DetailPrint "$INSTDIR is kept: it still holds files that the installer did not put there."
+    ${If} $R8 == 1
+      DetailPrint "The uninstaller's own file and $INSTDIR go at the next start of Windows."
+    ${Else}
+      DetailPrint "$INSTDIR is kept: it still holds files that the installer did not put there."
+    ${EndIf}
   ${EndIf}
 FunctionEnd
 

@@ -72,6 +72,9 @@ std::vector<SystemInterface> systemInterfaces() {
       QNetworkAddressEntry entry;
       entry.setIp(QHostAddress(socketAddress));
       entry.setPrefixLength(address->OnLinkPrefixLength);
+      // Windows reports no broadcast address; Qt derives it the same way.
+      entry.setBroadcast(
+          QHostAddress(entry.ip().toIPv4Address() | ~entry.netmask().toIPv4Address()));
       found.ipv4.append(entry);
     }
     interfaces.push_back(std::move(found));
