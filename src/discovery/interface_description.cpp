@@ -37,7 +37,9 @@ std::optional<InterfaceDescription> describeSystemInterface(int index) {
 std::vector<LinkNetworks> systemLinks() {
   std::vector<LinkNetworks> links;
   for (const SystemInterface &nic : systemInterfaces()) {
-    if (nic.up && !nic.loopback && !nic.ipv4.isEmpty()) {
+    // A card that is down keeps its networks and brings them back when it comes up: a fix that
+    // put one of them on another card would leave one network on two cards.
+    if (!nic.loopback && !nic.ipv4.isEmpty()) {
       links.push_back({nic.name.toStdString(), nic.index, ipv4Networks(nic)});
     }
   }
