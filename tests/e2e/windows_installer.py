@@ -9,12 +9,14 @@ Run through netns-run with simulated boards (scripts/windows --test does), with 
 (python3-pefile reads the version resources):
     windows_installer.py installer OLDER_SETUP SETUP ZIP_FOLDER WINE_PREFIX VERSION BOARDS"""
 
+import contextlib
 import json
 import os
 import re
 import shutil
 import subprocess
 import sys
+import tempfile
 
 import pefile
 
@@ -26,6 +28,7 @@ PRODUCT = "Vostrel Network Discoverer"
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\VostrelNetworkDiscoverer"
 ENVIRONMENT_KEY = r"HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment"
 INSTALL_DIR = "C:\\Program Files\\" + PRODUCT
+DLL_OVERRIDES = r"HKCU\Software\Wine\DllOverrides"
 PROGRAMS = ("vostrel-discoverer.exe", "vostrel-scan.exe")
 # Wine's netsh is a stub: it writes each call to Wine's debug channel and does nothing else.
 NETSH_CALL = re.compile(r'fixme:netsh:wmain stub: (.*)$', re.M)
@@ -118,6 +121,30 @@ def uninstall(wine):
         if os.path.exists(folder):
             fail(f"{INSTALL_DIR} is still there after the next start: {os.listdir(folder)}")
     return NETSH_CALL.findall(err), left
+
+
+@contextlib.contextmanager
+def refusing_netsh(wine):
+    """Puts a netsh.exe that does nothing but exit with status 1 in place of Wine's."""
+    netsh = os.path.join(wine.prefix, "drive_c", "windows", "system32", "netsh.exe")
+    with tempfile.TemporaryDirectory() as work:
+        source = os.path.join(work, "netsh.c")
+        with open(source, "w") as out:
+            out.write("int main(void) { return 1; }\n")
+        subprocess.run(["x86_64-w64-mingw32-gcc-posix", "-o", os.path.join(work, "netsh.exe"),
+                        source], check=True)
+        shutil.copy2(netsh, os.path.join(work, "wine-netsh.exe"))
+        shutil.copy2(os.path.join(work, "netsh.exe"), netsh)
+        # Wine runs its own programs in place of a file of the same name unless told otherwise.
+        wine.run("reg", "add", DLL_OVERRIDES, "/v", "netsh.exe", "/d", "native", "/f")
+        try:
+            status, _, _ = wine.run("netsh", "advfirewall", "firewall", "show", "rule", "name=all")
+            if status != 1:
+                fail(f"the refusing netsh.exe ended with status {status}, not 1")
+            yield
+        finally:
+            wine.run("reg", "delete", DLL_OVERRIDES, "/v", "netsh.exe", "/f")
+            shutil.copy2(os.path.join(work, "wine-netsh.exe"), netsh)
 
 
 def shortcut(wine):
@@ -251,6 +278,15 @@ def check_installer(older_setup, setup, stage, prefix, version, boards):
         finally:
             wine.set_machine_path(original_path)
         print(f"PASS a {length}-character PATH is left whole by the installer and the uninstaller")
+
+    # A firewall that refuses the rules (Wine's netsh accepts anything): the install and the
+    # uninstall go on all the same.
+    with refusing_netsh(wine):
+        if install(wine, setup):
+            fail("the installer ran Wine's own netsh, not the refusing one")
+        check_installed(wine, stage, version)
+        uninstall(wine)
+    print("PASS a netsh that fails (exit status 1) fails neither the install nor the uninstall")
 
     install(wine, setup, "/NOPATH")
     if wine.machine_path() != original_path:
