@@ -64,7 +64,10 @@ UdpSocket::UdpSocket(QObject *parent) : DatagramSocket(parent) {
   pumpTimer_.setSingleShot(true);
   pumpTimer_.setInterval(0);
   connect(&pumpTimer_, &QTimer::timeout, this, &UdpSocket::pumpReadEvents);
-  connect(&socket_, &QUdpSocket::readyRead, this, &UdpSocket::pumpReadEvents);
+  connect(&socket_, &QUdpSocket::readyRead, this, [this] {
+    qtReadOwed_ = true;
+    pumpReadEvents();
+  });
   connect(&socket_, &QUdpSocket::errorOccurred, this, [this] {
     // Qt reports most system errors with one generic text; inside our own call errno still holds
     // the system's reason, which that call then reports after it returns.
@@ -176,15 +179,27 @@ std::size_t UdpSocket::receiveBatch(DatagramBatch &batch, std::size_t most) {
     return DatagramSocket::receiveBatch(batch, most);
   }
   batch.clear();
-  // Qt raises its next read event only after a read of its own, so the first datagram goes
-  // through Qt; the rest are taken in one call to the system.
-  std::optional<Datagram> first = most > 0 ? receive() : std::nullopt;
-  if (!first) {
+  if (most == 0) {
     return 0;
   }
-  batch.add({batch.keep(std::move(first->payload)), first->sender.toIPv4Address(),
-             first->senderPort, first->interfaceIndex});
-  const int count = static_cast<int>(std::min<std::size_t>(most - 1, kBatchSlots));
+  // Qt raises its next read event only after a read of its own, so the first datagram after
+  // each of its read events goes through Qt; every other one is taken in calls to the system,
+  // which cost a fraction of Qt's read (its checks for a pending datagram are calls too).
+  if (qtReadOwed_) {
+    qtReadOwed_ = false;
+    std::optional<Datagram> first = receive();
+    if (!first) {
+      return 0;
+    }
+    batch.add({batch.keep(std::move(first->payload)), first->sender.toIPv4Address(),
+               first->senderPort, first->interfaceIndex});
+  } else {
+    readSinceEvent_ = true;
+    if (!open_) {
+      return 0;
+    }
+  }
+  const int count = static_cast<int>(std::min<std::size_t>(most - batch.size(), kBatchSlots));
   if (count == 0) {
     return batch.size();
   }

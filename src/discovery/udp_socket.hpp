@@ -57,6 +57,8 @@ private:
   bool open_ = false;
   bool failing_ = false;
   bool readSinceEvent_ = false;
+  // Set by each of Qt's read events until a datagram is read through Qt.
+  bool qtReadOwed_ = false;
   bool inCall_ = false;
   // errno as Qt's error signal found it inside our own receive call.
   int callError_ = 0;
