@@ -33,6 +33,11 @@ set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 set(CPACK_DEBIAN_SCAN_PACKAGE_NAME vostrel-scan)
+# The scanner and the firewall rules used to be in the window's package. An upgrade from such an
+# older version takes their files over instead of failing on them; 0.1.0 was built both ways,
+# so only later versions can tell.
+set(CPACK_DEBIAN_SCAN_PACKAGE_BREAKS "vostrel-discoverer (<< ${PROJECT_VERSION})")
+set(CPACK_DEBIAN_SCAN_PACKAGE_REPLACES "vostrel-discoverer (<< ${PROJECT_VERSION})")
 set(CPACK_DEBIAN_SCAN_DESCRIPTION
   "find devices on the local network from a terminal or a script
 vostrel-scan is for people who set up embedded boards and other small devices
