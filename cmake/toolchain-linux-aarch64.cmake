@@ -17,9 +17,10 @@ set(CMAKE_LIBRARY_ARCHITECTURE ${VOSTREL_CROSS_TRIPLE})
 # folders, never in the host's; pkg-config reads the target's files too.
 set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/${VOSTREL_CROSS_TRIPLE}/pkgconfig:/usr/share/pkgconfig)
 
-# moc, rcc and uic are the host's own: Debian's qt6-base-dev-tools, of the same Qt version.
+# moc, rcc and uic are the host's own: Debian's qt6-base-dev-tools, of the same Qt version, with
+# their CMake files in the host's multiarch folder.
 set(QT_HOST_PATH /usr CACHE PATH "")
-set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake CACHE PATH "")
+set(QT_HOST_PATH_CMAKE_DIR /usr/lib/${CMAKE_HOST_SYSTEM_PROCESSOR}-linux-gnu/cmake CACHE PATH "")
 
 # Test programs run under qemu-user-static; the target's loader and libraries are the
 # multiarch ones, in the host's own root.
