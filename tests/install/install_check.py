@@ -47,6 +47,12 @@ def expected_files(args, component, prefix):
         files |= {f"{prefix}/bin/{program}", f"{prefix}/share/man/man1/{program}.1.gz"}
     if component == "scan":
         files |= {f"{prefix}/lib/firewalld/services/vostrel-discoverer.xml", f"{ufw}/vostrel-discoverer"}
+        if programs:
+            # zsh reads vendor-completions only under /usr, site-functions elsewhere.
+            zsh = "vendor-completions" if prefix == "usr" else "site-functions"
+            files |= {f"{prefix}/share/bash-completion/completions/vostrel-scan",
+                      f"{prefix}/share/fish/vendor_completions.d/vostrel-scan.fish",
+                      f"{prefix}/share/zsh/{zsh}/_vostrel-scan"}
     if component == "discoverer":
         share = f"{prefix}/share"
         files |= {
