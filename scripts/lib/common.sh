@@ -9,7 +9,7 @@ export VOSTREL_ROOT
 
 # Debian packages the project needs, by purpose. Installed only when missing.
 VOSTREL_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
-  qt6-qpa-plugins libgl-dev fonts-dejavu-core)
+  qt6-qpa-plugins libgl-dev libfontconfig-dev fonts-dejavu-core)
 # What the app reads at run time: the IEEE lists that name each device's manufacturer.
 VOSTREL_RUN_PACKAGES=(ieee-data)
 VOSTREL_TEST_PACKAGES=(libgtest-dev python3 iproute2 xvfb xdotool xclip x11-utils imagemagick
@@ -26,7 +26,7 @@ VOSTREL_ARM64_BUILD_PACKAGES=(crossbuild-essential-arm64 qt6-base-dev-tools qt6-
 VOSTREL_ARM64_TEST_PACKAGES=(qemu-user-static binfmt-support libgtest-dev:arm64)
 # The sanitizer pass uses g++'s own runtimes; fuzzing needs clang's libFuzzer.
 VOSTREL_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
-VOSTREL_BENCH_PACKAGES=(libbenchmark-dev ieee-data)
+VOSTREL_BENCH_PACKAGES=(libbenchmark-dev ieee-data valgrind)
 
 vostrel_log() { printf '==> %s\n' "$*" >&2; }
 
