@@ -22,7 +22,7 @@ VOSTREL_CHECK_PACKAGE_PACKAGES=(debootstrap iproute2)
 # arm64 build as :arm64 (multiarch); moc, rcc and uic stay the host's. With --test: qemu runs the
 # arm64 programs, here and in the arm64 Debian root.
 VOSTREL_ARM64_BUILD_PACKAGES=(crossbuild-essential-arm64 qt6-base-dev-tools qt6-base-dev:arm64
-  qt6-httpserver-dev:arm64 qt6-websockets-dev:arm64 libgl-dev:arm64)
+  qt6-httpserver-dev:arm64 qt6-websockets-dev:arm64 libgl-dev:arm64 libfontconfig-dev:arm64)
 VOSTREL_ARM64_TEST_PACKAGES=(qemu-user-static binfmt-support libgtest-dev:arm64)
 # The sanitizer pass uses g++'s own runtimes; fuzzing needs clang's libFuzzer.
 VOSTREL_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
