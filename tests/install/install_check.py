@@ -36,7 +36,8 @@ def sysconf_dir(prefix):
 
 
 def expected_files(args, component, prefix):
-    ufw = sysconf_dir(prefix).strip("/") + "/ufw/applications.d"
+    sysconf = sysconf_dir(prefix).strip("/")
+    ufw = f"{sysconf}/ufw/applications.d"
     prefix = prefix.strip("/")
     package = {"scan": "vostrel-scan", "discoverer": "vostrel-discoverer",
                "simulator": "vostrel-device-sim"}[component]
@@ -48,6 +49,8 @@ def expected_files(args, component, prefix):
     if component == "scan":
         files |= {f"{prefix}/lib/firewalld/services/vostrel-discoverer.xml", f"{ufw}/vostrel-discoverer"}
         if programs:
+            files |= {f"{prefix}/lib/systemd/system/vostrel-scan-watch.service",
+                      f"{sysconf}/default/vostrel-scan-watch"}
             # zsh reads vendor-completions only under /usr, site-functions elsewhere.
             zsh = "vendor-completions" if prefix == "usr" else "site-functions"
             files |= {f"{prefix}/share/bash-completion/completions/vostrel-scan",
