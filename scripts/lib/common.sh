@@ -54,3 +54,16 @@ vostrel_ensure_packages() {
 }
 
 vostrel_jobs() { nproc 2>/dev/null || echo 2; }
+
+# Prints a script's usage: its leading comment block, without the shebang and the licence lines.
+vostrel_usage() {
+  awk 'NR == 1 && /^#!/ { next }
+       /^#/ {
+         if ($0 ~ /SPDX-/) next
+         sub(/^# ?/, "")
+         if (started || $0 != "") { started = 1; print }
+         next
+       }
+       /^[ \t]*$/ && !started { next }
+       { exit }' "$1"
+}

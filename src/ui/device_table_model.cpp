@@ -23,6 +23,33 @@ QString fromLatin1(std::string_view bytes) {
   return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
+QString wrappedLine(const QString &line) {
+  // pre-wrap keeps device text's runs of spaces as written and still wraps.
+  return QStringLiteral("<div style='white-space:pre-wrap'>%1</div>").arg(line.toHtmlEscaped());
+}
+
+// The description as a tooltip. A plain-text tooltip is never wrapped, so a long sentence made
+// one line as wide as the screen; as rich text it wraps at a readable width. The command stands
+// on a line of its own that never wraps, since a command broken at a hyphen reads as two.
+QString tooltipOf(const QString &description, const QString &command) {
+  QString html;
+  for (const QString &line : description.split(QLatin1Char('\n'))) {
+    const qsizetype at = command.isEmpty() ? -1 : line.indexOf(command);
+    if (at < 0) {
+      html += wrappedLine(line);
+      continue;
+    }
+    if (const QString before = line.left(at).trimmed(); !before.isEmpty()) {
+      html += wrappedLine(before);
+    }
+    html += QStringLiteral("<div style='white-space:pre'>%1</div>").arg(command.toHtmlEscaped());
+    if (const QString after = line.mid(at + command.size()).trimmed(); !after.isEmpty()) {
+      html += wrappedLine(after);
+    }
+  }
+  return html;
+}
+
 } // namespace
 
 DeviceTableModel::DeviceTableModel(const DiscoverPageState &state, QObject *parent)
@@ -96,9 +123,9 @@ QVariant DeviceTableModel::originData(int row, int role) const {
     if (description.isEmpty()) {
       return {};
     }
-    if (role == Qt::ToolTipRole && Qt::mightBeRichText(description)) {
-      // A tooltip would render device text that looks like markup; it is shown as written.
-      return QStringLiteral("<p style='white-space:pre'>%1</p>").arg(description.toHtmlEscaped());
+    if (role == Qt::ToolTipRole) {
+      // Escaped, so device text that looks like markup is shown as written.
+      return tooltipOf(description, QString::fromStdString(origins.fixOf(at).command));
     }
     return description;
   }
