@@ -87,7 +87,6 @@ public:
   // leaves the socket open. sweepFinished() follows once every target had its turn; a sweep
   // cut short by close() or a new sweep reports nothing.
   void sweep(std::vector<std::uint32_t> targets, std::int64_t port, int rate, LineSink sink);
-  [[nodiscard]] bool sweeping() const noexcept { return paceTimer_.isActive(); }
 
   // Whether each answer is logged ("Received response: ...") before it is parsed; on at first.
   void setLogAnswers(bool log) noexcept { logAnswers_ = log; }
