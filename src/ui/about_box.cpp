@@ -55,7 +55,7 @@ QMessageBox *createAboutBox(QWidget *parent) {
                      "<li>Check the port: the devices must listen on the port in the Enter Port "
                      "field (30303 unless they were set up otherwise).</li>"
                      "<li>Let the answers through the firewall. With firewalld:%3"
-                     "With ufw:%4</li>"
+                     "<p style='margin-top:6px; margin-bottom:0'>With ufw:</p>%4</li>"
                      "</ul>"
                      "<p><b>A click opens no page?</b></p>"
                      "<p>The page opens in the default web browser. Install a browser, or set one "

@@ -7,9 +7,13 @@
 #include "discovery/unhandled_error.hpp"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QStyle>
 #include <QTextDocument>
+#include <QToolTip>
+
+#include <algorithm>
 
 namespace vostrel {
 
@@ -18,6 +22,9 @@ namespace {
 constexpr int kColumns = static_cast<int>(DeviceRecord::kKeys.size());
 constexpr int kIpColumn = 0;
 constexpr int kMacColumn = 2;
+// Characters of a tooltip's line before it wraps: a width the eye follows without losing its
+// place.
+constexpr int kReadableCharacters = 64;
 
 QString fromLatin1(std::string_view bytes) {
   return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
@@ -32,8 +39,14 @@ QString wrappedLine(const QString &line) {
 // one line as wide as the screen; as rich text it wraps at a readable width. The command stands
 // on a line of its own that never wraps, since a command broken at a hyphen reads as two.
 QString tooltipOf(const QString &description, const QString &command) {
+  const QStringList lines = description.split(QLatin1Char('\n'));
+  const QFontMetrics metrics(QToolTip::font());
+  const int readable = metrics.averageCharWidth() * kReadableCharacters;
+  const bool wraps = std::any_of(lines.begin(), lines.end(), [&](const QString &line) {
+    return metrics.horizontalAdvance(line) > readable;
+  });
   QString html;
-  for (const QString &line : description.split(QLatin1Char('\n'))) {
+  for (const QString &line : lines) {
     const qsizetype at = command.isEmpty() ? -1 : line.indexOf(command);
     if (at < 0) {
       html += wrappedLine(line);
@@ -47,7 +60,14 @@ QString tooltipOf(const QString &description, const QString &command) {
       html += wrappedLine(after);
     }
   }
-  return html;
+  if (!wraps) {
+    return html;
+  }
+  // Left to itself, a tooltip label picks a narrow, tall shape; a table of the readable width
+  // holds long sentences at that width, and short ones never reach it.
+  return QStringLiteral("<table width=%1 cellspacing=0 cellpadding=0><tr><td>%2</td></tr></table>")
+      .arg(readable)
+      .arg(html);
 }
 
 } // namespace
