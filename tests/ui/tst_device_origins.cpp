@@ -101,11 +101,12 @@ public:
            QStringLiteral("Last answered at ") + time;
   }
 
-  // The row's tooltip as it reads, one line a block.
+  // The row's tooltip as it reads, one line a block (a table that holds its width starts and
+  // ends with a break).
   [[nodiscard]] QString tipText(int row) const {
     QTextDocument shown;
     shown.setHtml(ipCell(row, Qt::ToolTipRole).toString());
-    return shown.toPlainText();
+    return shown.toPlainText().trimmed();
   }
 
   // `described` as the tooltip lays it out: the fix command, the last thing of its sentence, on a
