@@ -379,7 +379,9 @@ private Q_SLOTS:
     }
     QVERIFY(tip != nullptr);
     const QFontMetrics metrics(tip->font());
-    QVERIFY2(tip->width() <= metrics.horizontalAdvance(QString(90, u'x')),
+    // Neither one line across the screen nor the narrow column a label picks by itself.
+    QVERIFY2(tip->width() <= metrics.horizontalAdvance(QString(90, u'x')) &&
+                 tip->width() >= metrics.horizontalAdvance(QString(50, u'x')),
              qPrintable(QString::number(tip->width())));
     QVERIFY(tip->height() > 4 * metrics.height());
 
