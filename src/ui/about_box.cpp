@@ -22,7 +22,8 @@ QString code(const char *command) {
 // A command on a line of its own that never wraps: the box would otherwise break it at a hyphen,
 // inside an option, and a reader would copy half of it.
 QString commandLine(const char *command) {
-  return QStringLiteral("<p style='white-space:pre; margin:0'>%1</p>").arg(code(command));
+  return QStringLiteral("<p style='white-space:pre; margin-top:0; margin-bottom:0'>%1</p>")
+      .arg(code(command));
 }
 
 } // namespace
@@ -54,7 +55,8 @@ QMessageBox *createAboutBox(QWidget *parent) {
                      "light is on.</li>"
                      "<li>Check the port: the devices must listen on the port in the Enter Port "
                      "field (30303 unless they were set up otherwise).</li>"
-                     "<li>Let the answers through the firewall. With firewalld:%3"
+                     "<li>Let the answers through the firewall.<p style='margin-top:6px; "
+                     "margin-bottom:0'>With firewalld:</p>%3"
                      "<p style='margin-top:6px; margin-bottom:0'>With ufw:</p>%4</li>"
                      "</ul>"
                      "<p><b>A click opens no page?</b></p>"
