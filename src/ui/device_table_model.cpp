@@ -10,7 +10,6 @@
 #include <QFontMetrics>
 #include <QIcon>
 #include <QStyle>
-#include <QTextDocument>
 #include <QToolTip>
 
 #include <algorithm>
