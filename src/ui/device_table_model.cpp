@@ -65,8 +65,7 @@ QString tooltipOf(const QString &description, const QString &command) {
   // Left to itself, a tooltip label picks a narrow, tall shape; a table of the readable width
   // holds long sentences at that width, and short ones never reach it.
   return QStringLiteral("<table width=%1 cellspacing=0 cellpadding=0><tr><td>%2</td></tr></table>")
-      .arg(readable)
-      .arg(html);
+      .arg(QString::number(readable), html);
 }
 
 } // namespace
