@@ -210,24 +210,104 @@ std::int64_t referencePort(std::u16string_view text) {
   return value;
 }
 
+// Characters that a terminal or a viewer draws as nothing, as a line break or as another
+// character, listed the plain way; every one must reach a console line escaped.
+bool hiddenByReference(char32_t cp) {
+  constexpr std::array<std::pair<char32_t, char32_t>, 14> kHidden{{
+      {0x00, 0x1F},       // C0 controls
+      {0x7F, 0xA0},       // DEL, C1 controls, no-break space
+      {0xAD, 0xAD},       // soft hyphen
+      {0x061C, 0x061C},   // Arabic letter mark
+      {0x200B, 0x200F},   // zero-width characters and marks
+      {0x2028, 0x202F},   // separators, bidi embeddings and overrides, narrow no-break space
+      {0x2060, 0x2064},   // word joiner, invisible operators
+      {0x2066, 0x206F},   // bidi isolates, deprecated format characters
+      {0xE000, 0xF8FF},   // private use
+      {0xFE00, 0xFE0F},   // variation selectors
+      {0xFEFF, 0xFEFF},   // byte order mark
+      {0xFFF9, 0xFFFB},   // interlinear annotation
+      {0xE0000, 0xE01EF}, // tags and the supplementary variation selectors
+      {0xF0000, 0x10FFFF} // supplementary private use
+  }};
+  return std::any_of(kHidden.begin(), kHidden.end(),
+                     [cp](const auto &range) { return cp >= range.first && cp <= range.second; });
+}
+
 std::optional<std::string> checkConsoleLine(std::string_view input, std::string_view escaped,
                                             std::string_view which) {
-  for (const char c : escaped) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7F) {
-      return std::string(which) + ": control byte in output of " + printable(input);
-    }
-  }
   const Utf8Scan scan = scanUtf8(escaped);
   if (!scan.valid) {
     return std::string(which) + ": output is not UTF-8 for " + printable(input);
   }
   for (const char32_t cp : scan.codePoints) {
-    if ((cp >= 0x80 && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029) {
-      return std::string(which) + ": line-breaking code point in output of " + printable(input);
+    if (hiddenByReference(cp) || !isShownAsIs(cp)) {
+      return std::string(which) + ": code point " + std::to_string(cp) +
+             " is not escaped in the output of " + printable(input);
     }
   }
   return std::nullopt;
+}
+
+// Undoes the Unicode text escaping, code point by code point; an escape that stands for a
+// character the console shows as it is (other than the four with short escapes) is refused, so
+// that nothing is escaped that need not be.
+std::optional<std::u32string> unescapeUtf8(std::string_view escaped) {
+  const Utf8Scan scan = scanUtf8(escaped);
+  std::u32string out;
+  const std::u32string &in = scan.codePoints;
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    if (in[i] != U'\\') {
+      out.push_back(in[i]);
+      continue;
+    }
+    if (++i >= in.size()) {
+      return std::nullopt;
+    }
+    const std::u32string_view shortForms = U"tnr\\";
+    if (const std::size_t at = shortForms.find(in[i]); at != std::u32string_view::npos) {
+      out.push_back(std::u32string_view(U"\t\n\r\\")[at]);
+      continue;
+    }
+    std::size_t first = 0;
+    std::size_t last = 0;
+    if (in[i] == U'x' && i + 2 < in.size()) {
+      first = i + 1;
+      last = i + 3;
+    } else if (in[i] == U'u' && i + 1 < in.size() && in[i + 1] == U'{') {
+      first = i + 2;
+      last = in.find(U'}', first);
+      if (last == std::u32string::npos || last - first < 4 || last - first > 6) {
+        return std::nullopt;
+      }
+    } else {
+      return std::nullopt;
+    }
+    std::string hex;
+    for (std::size_t h = first; h < last; ++h) {
+      if (!((in[h] >= U'0' && in[h] <= U'9') || (in[h] >= U'a' && in[h] <= U'f'))) {
+        return std::nullopt;
+      }
+      hex.push_back(static_cast<char>(in[h]));
+    }
+    const auto value = static_cast<char32_t>(std::stoul(hex, nullptr, 16));
+    if ((in[i] == U'x') != (value < 0x100) || isShownAsIs(value)) {
+      return std::nullopt;
+    }
+    out.push_back(value);
+    i = in[i] == U'x' ? last - 1 : last;
+  }
+  return out;
+}
+
+// The code points of `text` as strict UTF-8 reads it, one U+FFFD per invalid subpart.
+std::u32string decodedCodePoints(std::string_view text) {
+  std::u32string out;
+  for (std::size_t at = 0; at < text.size();) {
+    const Decoded decoded = decodeUtf8(text, at);
+    out.push_back(decoded.codePoint);
+    at += decoded.length;
+  }
+  return out;
 }
 
 // Undoes the network-text escaping; nothing may be lost by it.
@@ -325,11 +405,12 @@ bool startsAFormula(std::string_view cell) {
   return !cell.empty() && std::string_view("=+-@\t\r").find(cell.front()) != std::string_view::npos;
 }
 
-// The first C0 control, DEL or C1 control in UTF-8 `text` that is not one of `allowed`, or
-// nothing: text that a terminal could act on or a paste could split.
+// The first character in UTF-8 `text` that a console line must escape and that is not one of
+// `allowed`, or nothing: text that a terminal could act on, a paste could split, or a reader
+// could not see.
 std::optional<char32_t> rawControlIn(std::string_view text, std::u32string_view allowed) {
   for (const char32_t cp : scanUtf8(text).codePoints) {
-    if ((cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) && allowed.find(cp) == std::u32string::npos) {
+    if ((hiddenByReference(cp) || !isShownAsIs(cp)) && allowed.find(cp) == std::u32string::npos) {
       return cp;
     }
   }
@@ -545,6 +626,9 @@ std::optional<std::string> checkConsoleEscape(std::span<const std::uint8_t> data
   const std::string utf8 = escapeUtf8ForConsole(input);
   if (auto broken = checkConsoleLine(input, utf8, "UTF-8 text")) {
     return broken;
+  }
+  if (unescapeUtf8(utf8) != decodedCodePoints(input)) {
+    return "UTF-8 text: escaping lost or added information for " + printable(input);
   }
   const bool plainAscii = std::all_of(input.begin(), input.end(),
                                       [](char c) { return c >= 0x20 && c < 0x7F && c != '\\'; });

@@ -3,7 +3,9 @@
 
 #include "core/console_text.hpp"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 namespace vostrel {
 namespace {
@@ -28,6 +30,27 @@ void appendUtf8(std::string &out, char32_t codePoint) {
   }
 }
 
+struct CodePointRange {
+  char32_t first;
+  char32_t last;
+};
+
+// The code points written as they are, in order: an allow list, so that a character a later
+// Unicode adds, or one no one thought of, is escaped until it is known to be visible.
+constexpr CodePointRange kShownAsIs[] = {
+#include "core/console_allowed_ranges.inc"
+};
+
+void appendHex(std::string &out, char32_t value, int minDigits) {
+  int digits = minDigits;
+  while (digits < 6 && (value >> (4 * digits)) != 0) {
+    ++digits;
+  }
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
+    out.push_back(kHexDigits[(value >> shift) & 0x0F]);
+  }
+}
+
 // The rule for the first 256 code points, shared by network text and Unicode text.
 void appendLatin1Char(std::string &out, unsigned char c) {
   switch (c) {
@@ -46,23 +69,12 @@ void appendLatin1Char(std::string &out, unsigned char c) {
   default:
     break;
   }
-  if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
+  if (!isShownAsIs(c)) {
     out += "\\x";
-    out.push_back(kHexDigits[c >> 4]);
-    out.push_back(kHexDigits[c & 0x0F]);
+    appendHex(out, c, 2);
     return;
   }
   appendUtf8(out, c);
-}
-
-// Beyond the C0 and C1 controls, these code points can still break or disguise a log line in
-// a terminal or viewer: the line and paragraph separators end a line for many tools; the bidi
-// embeddings, overrides and isolates (and the marks) reorder what follows so that the text
-// shown differs from the text logged; the zero-width characters, word joiner, invisible
-// operators, byte order mark and interlinear annotation controls hide text or join it unseen.
-[[nodiscard]] constexpr bool isDangerousFormatControl(char32_t cp) noexcept {
-  return cp == 0x061C || (cp >= 0x200B && cp <= 0x200F) || (cp >= 0x2028 && cp <= 0x202E) ||
-         (cp >= 0x2060 && cp <= 0x206F) || cp == 0xFEFF || (cp >= 0xFFF9 && cp <= 0xFFFB);
 }
 
 void appendCodePoint(std::string &out, char32_t cp) {
@@ -70,11 +82,9 @@ void appendCodePoint(std::string &out, char32_t cp) {
     appendLatin1Char(out, static_cast<unsigned char>(cp));
     return;
   }
-  if (isDangerousFormatControl(cp)) {
+  if (!isShownAsIs(cp)) {
     out += "\\u{";
-    for (int shift = 12; shift >= 0; shift -= 4) {
-      out.push_back(kHexDigits[(cp >> shift) & 0x0F]);
-    }
+    appendHex(out, cp, 4);
     out.push_back('}');
     return;
   }
@@ -84,6 +94,14 @@ void appendCodePoint(std::string &out, char32_t cp) {
 constexpr char32_t kReplacementCharacter = 0xFFFD;
 
 } // namespace
+
+bool isShownAsIs(char32_t codePoint) noexcept {
+  const auto *const end = std::end(kShownAsIs);
+  const auto *const after =
+      std::upper_bound(std::begin(kShownAsIs), end, codePoint,
+                       [](char32_t cp, const CodePointRange &range) { return cp < range.first; });
+  return after != std::begin(kShownAsIs) && codePoint <= (after - 1)->last;
+}
 
 Decoded decodeUtf8(std::string_view text, std::size_t at) noexcept {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };

@@ -4,6 +4,7 @@
 #include "core/off_subnet_fix.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <optional>
 #include <string_view>
@@ -53,8 +54,27 @@ constexpr Ipv4Address kLinkLocalOfferedBlock = 0xA9FE'FE00u;
   return std::nullopt;
 }
 
-// A word that a POSIX shell reads back as `name`, whatever its bytes: as it is when it holds
-// only characters no shell treats specially, else in single quotes, each ' written as '\''.
+// The networks whose addresses no public host holds: a bench's boards live there. Adding any
+// other network to a card would send this computer's traffic for those public hosts (a DNS
+// server, say) to the board's link, where the board may answer for them.
+[[nodiscard]] bool isPrivateOrLinkLocal(Ipv4Address address) noexcept {
+  constexpr std::array<Ipv4Network, 4> kBenchNetworks{
+      {{0x0A00'0000u, 8}, {0xAC10'0000u, 12}, {0xC0A8'0000u, 16}, kLinkLocal}};
+  return std::any_of(kBenchNetworks.begin(), kBenchNetworks.end(),
+                     [&](const Ipv4Network &network) { return network.contains(address); });
+}
+
+// Whether every output writes `text` as it is: the console's escaping changes a backslash and
+// everything beyond printable ASCII, so a command holding one would be shown or copied as
+// another command.
+[[nodiscard]] bool writtenAsIs(std::string_view text) noexcept {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return c >= 0x20 && c <= 0x7E && c != '\\'; });
+}
+
+// A word that a POSIX shell reads back as `name` (printable ASCII without a backslash): as it
+// is when it holds only characters no shell treats specially, else in single quotes, each '
+// written as '"'"' (which, unlike '\'', adds no backslash).
 [[nodiscard]] std::string posixShellWord(std::string_view name) {
   const bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
@@ -65,49 +85,39 @@ constexpr Ipv4Address kLinkLocalOfferedBlock = 0xA9FE'FE00u;
   }
   std::string word = "'";
   for (const char c : name) {
-    word += c == '\'' ? std::string_view("'\\''") : std::string_view(&c, 1);
+    word += c == '\'' ? std::string_view("'\"'\"'") : std::string_view(&c, 1);
   }
   word += '\'';
   return word;
 }
 
-// Whether `name` stays one literal argument inside double quotes both in Command Prompt and in
-// PowerShell: neither expands %...%, !...!, $... or `, and no double quote (PowerShell also ends
-// a string at the typographic ones, U+201C to U+201E) or control character may occur.
+// Whether `name` (printable ASCII without a backslash) stays one literal argument inside double
+// quotes both in Command Prompt and in PowerShell: neither expands %...%, !...!, $... or `, and
+// no double quote may occur.
 [[nodiscard]] bool quotesSafelyForWindows(std::string_view name) {
-  if (name.empty()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const auto c = static_cast<unsigned char>(name[i]);
-    if (c < 0x20 || c == 0x7F ||
-        std::string_view("\"%!$`").find(static_cast<char>(c)) != std::string_view::npos) {
-      return false;
-    }
-    // U+201C..U+201E are E2 80 9C..9E in UTF-8.
-    if (c == 0xE2 && i + 2 < name.size() && static_cast<unsigned char>(name[i + 1]) == 0x80) {
-      const auto last = static_cast<unsigned char>(name[i + 2]);
-      if (last >= 0x9C && last <= 0x9E) {
-        return false;
-      }
-    }
-  }
-  return true;
+  return !name.empty() && name.find_first_of("\"%!$`") == std::string_view::npos;
 }
 
 [[nodiscard]] std::optional<std::string>
 addressCommand(const LinkNetworks &link, const Ipv4Network &offer, FixPlatform platform) {
   const std::string address = formatIpv4(offer.address);
   const std::string mask = formatIpv4(offer.mask());
+  const bool nameAsIs = writtenAsIs(link.name);
   switch (platform) {
   case FixPlatform::Linux:
+    if (!nameAsIs) {
+      return std::nullopt;
+    }
     return "sudo ip address add " + offer.addressText() + " dev " + posixShellWord(link.name);
   case FixPlatform::MacOs:
+    if (!nameAsIs) {
+      return std::nullopt;
+    }
     // Without "netmask" ifconfig would read the mask as the far end of a point-to-point link.
     return "sudo ifconfig " + posixShellWord(link.name) + " alias " + address + " netmask " + mask;
   case FixPlatform::Windows:
     // netsh takes the interface's index where its name cannot be quoted safely.
-    if (quotesSafelyForWindows(link.name)) {
+    if (nameAsIs && quotesSafelyForWindows(link.name)) {
       return "netsh interface ipv4 add address \"" + link.name + "\" " + address + ' ' + mask;
     }
     if (link.index > 0) {
@@ -117,6 +127,15 @@ addressCommand(const LinkNetworks &link, const Ipv4Network &offer, FixPlatform p
     return std::nullopt;
   }
   return std::nullopt;
+}
+
+// "10.0.0.0/24" or "169.254.0.0/16 or 10.9.0.0/16".
+[[nodiscard]] std::string networksText(const std::vector<Ipv4Network> &networks) {
+  std::string text;
+  for (const Ipv4Network &network : networks) {
+    text += (text.empty() ? "" : " or ") + network.networkText();
+  }
+  return text;
 }
 
 } // namespace
@@ -149,15 +168,27 @@ OffSubnetFix offSubnetFix(Ipv4Address board, const LinkNetworks &answeredOn,
                   ": unplug one of the two, or give the board another address."};
     }
   }
+  if (!isPrivateOrLinkLocal(board)) {
+    const std::string instead = answeredOn.networks.empty()
+                                    ? std::string("a private address")
+                                    : "an address in " + networksText(answeredOn.networks);
+    return {OffSubnetFix::Kind::Advice,
+            {},
+            "The board claims the public address " + formatIpv4(board) + ": give it " + instead +
+                " instead."};
+  }
   const std::optional<Ipv4Address> offered =
       freeAddress(offeredBlock(board), board, listedAddresses);
   if (!offered) {
     return {};
   }
-  std::optional<std::string> command =
-      addressCommand(answeredOn, Ipv4Network{*offered, network.prefixLength}, platform);
-  if (!command) {
-    return {};
+  const Ipv4Network offer{*offered, network.prefixLength};
+  std::optional<std::string> command = addressCommand(answeredOn, offer, platform);
+  if (!command || !writtenAsIs(*command)) {
+    return {OffSubnetFix::Kind::Advice,
+            {},
+            "To reach it from this computer, give " + answeredOn.name + " an address in " +
+                network.networkText() + ", such as " + offer.addressText() + "."};
   }
   std::string sentence = "To reach it from this computer: " + *command;
   return {OffSubnetFix::Kind::Command, std::move(*command), std::move(sentence)};

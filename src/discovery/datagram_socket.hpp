@@ -154,7 +154,7 @@ public:
   // now: its name and IPv4 networks; nothing when there is none.
   [[nodiscard]] virtual std::optional<InterfaceDescription> describeInterface(int index) const;
 
-  // The computer's links that are up, loopback aside, each with its IPv4 networks.
+  // The computer's links, up or down, loopback aside, each with its IPv4 networks.
   [[nodiscard]] virtual std::vector<LinkNetworks> localLinks() const;
 };
 

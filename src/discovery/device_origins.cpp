@@ -63,8 +63,6 @@ std::uint16_t DeviceOrigins::slotOf(int interfaceIndex) {
   // Asked once per interface, also when it is gone: a flood of answers never asks the system
   // once per datagram.
   interfaces_.push_back({interfaceIndex, layer_.describeInterface(interfaceIndex)});
-  // Read with it, so that the links a fix is checked against are as fresh as the interface.
-  links_ = layer_.localLinks();
   return static_cast<std::uint16_t>(interfaces_.size() - 1);
 }
 
@@ -105,6 +103,16 @@ void DeviceOrigins::clear() noexcept {
   answeredAt_.clear();
   interfaces_.clear();
   links_.clear();
+  linksReadAt_.reset();
+}
+
+const std::vector<LinkNetworks> &DeviceOrigins::currentLinks() const {
+  const auto now = std::chrono::steady_clock::now();
+  if (!linksReadAt_ || now - *linksReadAt_ > kLinksMaxAge) {
+    links_ = layer_.localLinks();
+    linksReadAt_ = now;
+  }
+  return links_;
 }
 
 const InterfaceDescription *DeviceOrigins::interfaceOf(std::size_t row) const {
@@ -143,7 +151,7 @@ OffSubnetFix DeviceOrigins::fixOf(std::size_t row, FixPlatform platform) const {
   }
   const LinkNetworks link{answeredOn.name.toStdString(),
                           interfaces_.at(rows_.interfaceSlot(row)).index, answeredOn.networks};
-  return offSubnetFix(board, link, links_, listed, platform);
+  return offSubnetFix(board, link, currentLinks(), listed, platform);
 }
 
 bool DeviceOrigins::marked(std::size_t row) const {
@@ -153,20 +161,6 @@ bool DeviceOrigins::marked(std::size_t row) const {
 
 QStringList DeviceOrigins::warnings(const DeviceList &devices, std::size_t row) const {
   QStringList lines;
-  const InterfaceDescription *answeredOn = interfaceOf(row);
-  if (answeredOn != nullptr && outsideItsNetworks(row)) {
-    QString line = QStringLiteral("%1 is outside %2's %3 %4: this computer cannot open its page "
-                                  "until one of them has an address in the other's network.")
-                       .arg(ipv4Text(*rows_.address(row)), answeredOn->name,
-                            answeredOn->networks.size() == 1 ? QStringLiteral("network")
-                                                             : QStringLiteral("networks"),
-                            networkList(answeredOn->networks, false));
-    const OffSubnetFix fix = fixOf(row);
-    if (!fix.sentence.empty()) {
-      line += QLatin1Char(' ') + QString::fromStdString(fix.sentence);
-    }
-    lines << line;
-  }
   if (const std::optional<Ipv4Address> before = rows_.otherAddressOfMac(row)) {
     QString line = QStringLiteral("Also answered from %1: two devices may share this MAC address")
                        .arg(ipv4Text(*before));
@@ -187,6 +181,22 @@ QStringList DeviceOrigins::warnings(const DeviceList &devices, std::size_t row) 
       line += QStringLiteral(" and 1 other device");
     } else if (more > 1) {
       line += QStringLiteral(" and %1 other devices").arg(more);
+    }
+    lines << line;
+  }
+  // Said last: its sentence may end in a command, and whatever joins the sentences, nothing may
+  // follow the command on its line, where a paste would take it in.
+  const InterfaceDescription *answeredOn = interfaceOf(row);
+  if (answeredOn != nullptr && outsideItsNetworks(row)) {
+    QString line = QStringLiteral("%1 is outside %2's %3 %4: this computer cannot open its page "
+                                  "until one of them has an address in the other's network.")
+                       .arg(ipv4Text(*rows_.address(row)), answeredOn->name,
+                            answeredOn->networks.size() == 1 ? QStringLiteral("network")
+                                                             : QStringLiteral("networks"),
+                            networkList(answeredOn->networks, false));
+    const OffSubnetFix fix = fixOf(row);
+    if (!fix.sentence.empty()) {
+      line += QLatin1Char(' ') + QString::fromStdString(fix.sentence);
     }
     lines << line;
   }

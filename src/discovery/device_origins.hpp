@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <vector>
@@ -24,13 +25,17 @@ class SocketLayer;
 // it: the interface of its latest answer, whether its address lies outside that interface's
 // networks, what would reach it, the conflicts of shared addresses and when it last answered. An
 // interface is looked up once, at its first answer after the list was emptied, and kept for every
-// row that answers on it; the computer's links are read again with each newly seen interface.
+// row that answers on it; the computer's links, against which a fix is checked, are read when a
+// fix is asked for and kept for at most kLinksMaxAge, so an address added or removed since shows
+// in the next sentence while a burst of rows costs one read.
 class DeviceOrigins {
 public:
   // Interfaces kept at most; answers on any further one are listed without their interface.
   static constexpr std::size_t kMaxInterfaces = 1024;
   // Device texts quoted in a description are cut to this many characters.
   static constexpr qsizetype kMaxQuotedCharacters = 64;
+  // How long the computer's links, as read for a fix, are taken to be current.
+  static constexpr std::chrono::milliseconds kLinksMaxAge{500};
 
   explicit DeviceOrigins(const SocketLayer &layer) : layer_(layer) {}
 
@@ -59,7 +64,8 @@ public:
   [[nodiscard]] OffSubnetFix fixOf(std::size_t row, FixPlatform platform = kBuildPlatform) const;
   // Whether the row carries a warning: outside its networks, or an address or MAC it shares.
   [[nodiscard]] bool marked(std::size_t row) const;
-  // What each of the row's marks means, one sentence each; empty when it carries none.
+  // What each of the row's marks means, one sentence each; empty when it carries none. The
+  // sentence that may end in a fix command comes last.
   [[nodiscard]] QStringList warnings(const DeviceList &devices, std::size_t row) const;
   // Where the row answered, what each of its marks means, one sentence a line, and when it last
   // answered.
@@ -72,14 +78,16 @@ private:
   };
 
   [[nodiscard]] std::uint16_t slotOf(int interfaceIndex);
+  [[nodiscard]] const std::vector<LinkNetworks> &currentLinks() const;
 
   const SocketLayer &layer_;
   std::vector<KnownInterface> interfaces_;
   AnswerOrigins rows_;
   std::vector<std::optional<Ipv4Address>> senders_;
   std::vector<WallTime> answeredAt_;
-  // The computer's links as they were when the latest new interface answered.
-  std::vector<LinkNetworks> links_;
+  // The computer's links as they were when last read for a fix, and when that was.
+  mutable std::vector<LinkNetworks> links_;
+  mutable std::optional<std::chrono::steady_clock::time_point> linksReadAt_;
 };
 
 } // namespace vostrel

@@ -113,11 +113,17 @@ void DiscoverPageState::sendRequest() {
   const std::int64_t port = portOf(portInput_);
   if (!session_.canBroadcast()) {
     printLatin1Line("Socket not initialized or broadcast not enabled");
+    Q_EMIT requestNotSent(port);
     return;
   }
-  session_.broadcastRequest(
+  const RequestOutcome outcome = session_.broadcastRequest(
       port, session_.broadcastLinks(), [](std::string_view line) { printUtf8Line(line); },
       UnsentRequest::failSocket);
+  if (outcome.delivered > 0) {
+    Q_EMIT requestSent(port);
+  } else {
+    Q_EMIT requestNotSent(port);
+  }
 }
 
 void DiscoverPageState::parseAndAddOrUpdateDevice(std::string_view text,

@@ -63,6 +63,11 @@ Q_SIGNALS:
   void deviceOriginChanged(int row);
   // The list is full and dropped an answer: the first drop since the list was last emptied.
   void deviceListFull();
+  // A request went out to `port` on at least one interface.
+  void requestSent(std::int64_t port);
+  // A request to `port` was due but none went out (no socket, or no interface took it); the
+  // console says why.
+  void requestNotSent(std::int64_t port);
   void uploadWebpagesChanged(bool value);
 
 private:

@@ -33,8 +33,9 @@ std::optional<InterfaceDescription> describeSystemInterface(int index) {
 std::vector<LinkNetworks> systemLinks() {
   std::vector<LinkNetworks> links;
   for (const QNetworkInterface &nic : QNetworkInterface::allInterfaces()) {
-    const QNetworkInterface::InterfaceFlags flags = nic.flags();
-    if (!flags.testFlag(QNetworkInterface::IsUp) || flags.testFlag(QNetworkInterface::IsLoopBack)) {
+    // A card that is down keeps its networks and brings them back when it comes up: a fix that
+    // put one of them on another card would leave one network on two cards.
+    if (nic.flags().testFlag(QNetworkInterface::IsLoopBack)) {
       continue;
     }
     LinkNetworks link{interfaceName(nic).toStdString(), nic.index(), {}};

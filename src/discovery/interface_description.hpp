@@ -19,7 +19,7 @@ struct InterfaceDescription {
   std::vector<Ipv4Network> networks;
 };
 
-// The links that are up, loopback aside, with their IPv4 networks, as the system holds them now.
+// The links, up or down, loopback aside, with their IPv4 networks, as the system holds them now.
 [[nodiscard]] std::vector<LinkNetworks> systemLinks();
 
 // The interface with this index (as received datagrams report it) as the system holds it now;

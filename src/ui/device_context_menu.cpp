@@ -65,9 +65,10 @@ DeviceContextMenu::DeviceContextMenu(DiscoverPage &page, std::optional<DeviceRec
   addSeparator();
   addItem(QStringLiteral("Save List\u2026"), listed, [&page] { page.saveList(); });
   const bool hasFix = onRow && !fixCommand.isEmpty();
-  addItem(QStringLiteral("Copy Fix Command"), hasFix, [command = std::move(fixCommand)] {
-    copyText(escapeUtf8ForConsole(command.toUtf8().toStdString()));
-  });
+  // Copied as it is: a fix command holds only characters that every output writes unchanged,
+  // so the clipboard gets the very command the tooltip, the console and the CSV cell show.
+  addItem(QStringLiteral("Copy Fix Command"), hasFix,
+          [command = std::move(fixCommand)] { QGuiApplication::clipboard()->setText(command); });
   addSeparator();
   addItem(QStringLiteral("About Vostrel Network Discoverer\u2026"), true,
           [&page] { page.showAbout(); });

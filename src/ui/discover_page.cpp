@@ -3,7 +3,6 @@
 
 #include "ui/discover_page.hpp"
 
-#include "core/port_rule.hpp"
 #include "discovery/device_origins.hpp"
 #include "discovery/discover_page_state.hpp"
 #include "discovery/unhandled_error.hpp"
@@ -63,12 +62,6 @@ const QString kJsonLinesFilter = QStringLiteral("JSON Lines (*.jsonl)");
 
 ExportFormat formatOf(const QString &filter) {
   return filter == kJsonLinesFilter ? ExportFormat::JsonLines : ExportFormat::Csv;
-}
-
-// The port a request goes to: the field's text read by the one port rule.
-std::int64_t requestPort(const QString &portInput) {
-  return portFromInput(std::u16string_view(reinterpret_cast<const char16_t *>(portInput.utf16()),
-                                           static_cast<std::size_t>(portInput.size())));
 }
 
 QString suffixOf(ExportFormat format) {
@@ -171,7 +164,6 @@ DiscoverPage::DiscoverPage(SocketLayer &layer, UrlOpener &opener, QWidget *paren
   connect(portField_, &OutlinedField::textEdited, state_.get(), &DiscoverPageState::setPortInput);
   connect(portField_, &OutlinedField::returnPressed, this, [this] {
     guarded([&] {
-      caption_->requestSent(requestPort(state_->portInput()));
       state_->changePort();
       state_->resendDiscoveryMessage();
     });
@@ -180,12 +172,8 @@ DiscoverPage::DiscoverPage(SocketLayer &layer, UrlOpener &opener, QWidget *paren
           &DiscoverPageState::setUploadWebpages);
   connect(state_.get(), &DiscoverPageState::uploadWebpagesChanged, uploadWebpagesBox_,
           &QAbstractButton::setChecked);
-  connect(refreshButton_, &QAbstractButton::clicked, this, [this] {
-    guarded([&] {
-      caption_->requestSent(requestPort(state_->portInput()));
-      state_->resendDiscoveryMessage();
-    });
-  });
+  connect(refreshButton_, &QAbstractButton::clicked, this,
+          [this] { guarded([&] { state_->resendDiscoveryMessage(); }); });
   connect(table_, &DeviceTableView::rowClicked, this,
           [this](int row) { guarded([&] { handleRowClick(model_->text(row, 0)); }); });
   connect(table_, &DeviceTableView::rowMenuRequested, this, &DiscoverPage::showDeviceMenu);

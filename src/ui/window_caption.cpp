@@ -28,12 +28,31 @@ WindowCaption::WindowCaption(const QAbstractItemModel &devices, const DiscoverPa
   }
   connect(&devices, &QAbstractItemModel::modelReset, this, &WindowCaption::listChanged);
   connect(&state, &DiscoverPageState::deviceListFull, this, &WindowCaption::markListFull);
+  connect(&state, &DiscoverPageState::devicesCleared, this, &WindowCaption::requestStarted);
+  connect(&state, &DiscoverPageState::requestSent, this, &WindowCaption::requestSent);
+  connect(&state, &DiscoverPageState::requestNotSent, this, &WindowCaption::requestNotSent);
+}
+
+void WindowCaption::requestStarted() {
+  unanswered_ = false;
+  notSent_ = false;
+  answerWait_.stop();
+  schedule();
 }
 
 void WindowCaption::requestSent(std::int64_t port) {
   port_ = port;
   unanswered_ = false;
+  notSent_ = false;
   answerWait_.start();
+  schedule();
+}
+
+void WindowCaption::requestNotSent(std::int64_t port) {
+  port_ = port;
+  unanswered_ = false;
+  notSent_ = true;
+  answerWait_.stop();
   schedule();
 }
 
@@ -69,6 +88,8 @@ void WindowCaption::update() {
     if (listFull_) {
       text += QStringLiteral(" \u2014 list full");
     }
+  } else if (notSent_) {
+    text += QStringLiteral(" \u2014 no request sent to port %1 (the console says why)").arg(port_);
   } else if (unanswered_) {
     text += QStringLiteral(" \u2014 no answer on port %1 (F1 for help)").arg(port_);
   }

@@ -46,7 +46,13 @@ INSTANTIATE_TEST_SUITE_P(
         EscapeCase{"deleteIsHexEscaped", "\x7F", "\\x7f"},
         EscapeCase{"c1ControlsAreHexEscaped", "\x80\x85\x9B\x9F", "\\x80\\x85\\x9b\\x9f"},
         EscapeCase{"latin1LettersBecomeUtf8", "caf\xE9 \xFF", "caf\xC3\xA9 \xC3\xBF"},
-        EscapeCase{"noBreakSpaceBecomesUtf8", "\xA0", "\xC2\xA0"},
+        EscapeCase{"noBreakSpaceAndSoftHyphenAreHexEscaped",
+                   "a\xA0"
+                   "b\xAD"
+                   "c",
+                   "a\\xa0b\\xadc"},
+        EscapeCase{"visibleLatin1NextToThemBecomesUtf8", "\xA1\xAC\xAE",
+                   "\xC2\xA1\xC2\xAC\xC2\xAE"},
         EscapeCase{"utf8BytesAreTakenAsTwoLatin1Characters", "\xC3\xA9", "\xC3\x83\xC2\xA9"}),
     rowName<EscapeCase>);
 
@@ -75,6 +81,22 @@ INSTANTIATE_TEST_SUITE_P(
                    "\\u{202e}abc\\u{2066}"},
         EscapeCase{"zeroWidthAndByteOrderMarkAreEscaped", "\xE2\x80\x8B\xEF\xBB\xBF",
                    "\\u{200b}\\u{feff}"},
+        EscapeCase{"encodedNoBreakSpaceAndSoftHyphenAreHexEscaped", "\xC2\xA0\xC2\xAD",
+                   "\\xa0\\xad"},
+        EscapeCase{"otherSpacesAreEscaped",
+                   "a\xE3\x80\x80"
+                   "b\xE2\x80\xAF",
+                   "a\\u{3000}b\\u{202f}"},
+        EscapeCase{"tagCharactersAreEscapedWithFiveDigits", "\xF3\xA0\x80\x81\xF3\xA0\x81\x81",
+                   "\\u{e0001}\\u{e0041}"},
+        EscapeCase{"variationSelectorsAreEscaped",
+                   "\xE2\x9D\xA4\xEF\xB8\x8F"
+                   "a\xF3\xA0\x84\x80",
+                   "\xE2\x9D\xA4\\u{fe0f}a\\u{e0100}"},
+        EscapeCase{"privateUseAndUnassignedAreEscaped", "\xEE\x80\x80\xCD\xB8\xF4\x8F\xBF\xBF",
+                   "\\u{e000}\\u{0378}\\u{10ffff}"},
+        EscapeCase{"combiningMarksAndOtherScriptsAreKept", "e\xCC\x81 \xD7\xA9 \xE4\xB8\xAD",
+                   "e\xCC\x81 \xD7\xA9 \xE4\xB8\xAD"},
         EscapeCase{"loneContinuationByteIsReplaced",
                    "a\x80"
                    "b",

@@ -3,6 +3,8 @@
 
 #include "core/off_subnet_fix.hpp"
 
+#include "core/console_text.hpp"
+
 #include "row_name.hpp"
 
 #include <gtest/gtest.h>
@@ -132,12 +134,18 @@ INSTANTIATE_TEST_SUITE_P(
                     officeLink("eth0;reboot"),
                     {},
                     "sudo ip address add 10.99.0.254/24 dev 'eth0;reboot'"},
-        CommandCase{"aQuoteInAPosixNameIsClosedEscapedAndReopened",
+        CommandCase{"aQuoteInAPosixNameIsClosedQuotedAndReopenedWithoutABackslash",
                     kMac,
                     ip(10, 99, 0, 7),
                     officeLink("bob's"),
                     {},
-                    "sudo ifconfig 'bob'\\''s' alias 10.99.0.254 netmask 255.255.255.0"},
+                    "sudo ifconfig 'bob'\"'\"'s' alias 10.99.0.254 netmask 255.255.255.0"},
+        CommandCase{"privateNetworkAtTheTopOf172Dot16Slash12",
+                    kLinux,
+                    ip(172, 31, 255, 7),
+                    officeLink(),
+                    {},
+                    "sudo ip address add 172.31.255.254/24 dev eth1"},
         CommandCase{"windowsNameThatCmdWouldExpandIsGivenByIndex",
                     kWindows,
                     ip(10, 99, 0, 7),
@@ -150,12 +158,24 @@ INSTANTIATE_TEST_SUITE_P(
                     officeLink("LAN \u201Cbench\u201D", 7),
                     {},
                     "netsh interface ipv4 add address 7 10.99.0.254 255.255.255.0"},
-        CommandCase{"windowsNameWithOtherLettersIsKept",
+        CommandCase{"windowsNameBeyondAsciiIsGivenByIndex",
                     kWindows,
                     ip(10, 99, 0, 7),
-                    officeLink("Ethernet (Prüfstand) #2"),
+                    officeLink("Ethernet (Prüfstand) #2", 5),
                     {},
-                    "netsh interface ipv4 add address \"Ethernet (Prüfstand) #2\" 10.99.0.254 "
+                    "netsh interface ipv4 add address 5 10.99.0.254 255.255.255.0"},
+        CommandCase{"windowsNameWithABackslashIsGivenByIndex",
+                    kWindows,
+                    ip(10, 99, 0, 7),
+                    officeLink("a\\b", 6),
+                    {},
+                    "netsh interface ipv4 add address 6 10.99.0.254 255.255.255.0"},
+        CommandCase{"windowsPlainNameWithPunctuationIsQuoted",
+                    kWindows,
+                    ip(10, 99, 0, 7),
+                    officeLink("LAN (bench) #2", 5),
+                    {},
+                    "netsh interface ipv4 add address \"LAN (bench) #2\" 10.99.0.254 "
                     "255.255.255.0"}),
     rowName<CommandCase>);
 
@@ -250,7 +270,48 @@ INSTANTIATE_TEST_SUITE_P(
                       OffSubnetFix::Kind::None,
                       ""},
         NoCommandCase{
-            "zeroIsNoBoardsAddress", 0, officeLink(), {}, {}, OffSubnetFix::Kind::None, ""}),
+            "zeroIsNoBoardsAddress", 0, officeLink(), {}, {}, OffSubnetFix::Kind::None, ""},
+        NoCommandCase{"publicDnsServerAddressGetsNoCommand",
+                      ip(8, 8, 8, 8),
+                      officeLink(),
+                      {},
+                      {},
+                      OffSubnetFix::Kind::Advice,
+                      "The board claims the public address 8.8.8.8: give it an address in "
+                      "192.168.1.0/24 instead."},
+        NoCommandCase{"justAbove172Dot16Slash12IsPublic",
+                      ip(172, 32, 5, 10),
+                      officeLink(),
+                      {},
+                      {},
+                      OffSubnetFix::Kind::Advice,
+                      "The board claims the public address 172.32.5.10: give it an address in "
+                      "192.168.1.0/24 instead."},
+        NoCommandCase{
+            "justBelow172Dot16Slash12IsPublic",
+            ip(172, 15, 255, 1),
+            {"usb0", 4, {Ipv4Network{ip(10, 9, 0, 1), 16}, Ipv4Network{ip(10, 8, 0, 1), 24}}},
+            {},
+            {},
+            OffSubnetFix::Kind::Advice,
+            "The board claims the public address 172.15.255.1: give it an address in "
+            "10.9.0.0/16 or 10.8.0.0/24 instead."},
+        NoCommandCase{"neighboursOf192Dot168AndLinkLocalArePublic",
+                      ip(192, 169, 0, 1),
+                      {"eth9", 9, {}},
+                      {},
+                      {},
+                      OffSubnetFix::Kind::Advice,
+                      "The board claims the public address 192.169.0.1: give it a private address "
+                      "instead."},
+        NoCommandCase{"publicNetworkOnAnotherLinkIsStillAConflict",
+                      ip(1, 1, 1, 1),
+                      officeLink(),
+                      {{"wan0", 2, {Ipv4Network{ip(1, 1, 1, 2), 24}}}},
+                      {},
+                      OffSubnetFix::Kind::Conflict,
+                      "1.1.1.0/24 is already on wan0: unplug one of the two, or give the board "
+                      "another address."}),
     rowName<NoCommandCase>);
 
 TEST(OffSubnetFix, neighbourNetworksAndTheAnsweringLinkItselfAreNoConflict) {
@@ -262,19 +323,65 @@ TEST(OffSubnetFix, neighbourNetworksAndTheAnsweringLinkItselfAreNoConflict) {
   EXPECT_EQ(fix.command, "sudo ip address add 10.99.0.254/24 dev eth1");
 }
 
-TEST(OffSubnetFix, windowsNameThatCannotBeQuotedAndHasNoIndexGetsNoCommand) {
+struct NameCase {
+  std::string name;
+  FixPlatform platform;
+  std::string link;
+  int index;
+};
+
+void PrintTo(const NameCase &row, std::ostream *out) {
+  *out << row.name;
+}
+
+class NameNoCommandCarries : public testing::TestWithParam<NameCase> {};
+
+// A name that the console would show escaped (or that Windows cannot quote and gives no index
+// for) would make the command shown differ from the command run: the network is said instead.
+TEST_P(NameNoCommandCarries, saysWhichNetworkToAddToWhichLink) {
+  const NameCase &row = GetParam();
   const OffSubnetFix fix =
-      offSubnetFix(ip(10, 99, 0, 7), officeLink("say \"hi\"", 0), {}, {}, kWindows);
-  EXPECT_EQ(fix.kind, OffSubnetFix::Kind::None);
-  EXPECT_EQ(fix.sentence, "");
+      offSubnetFix(ip(10, 99, 0, 7), officeLink(row.link, row.index), {}, {}, row.platform);
+  EXPECT_EQ(fix.kind, OffSubnetFix::Kind::Advice);
+  EXPECT_EQ(fix.command, "");
+  EXPECT_EQ(fix.sentence, "To reach it from this computer, give " + row.link +
+                              " an address in 10.99.0.0/24, such as 10.99.0.254/24.");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NameNoCommandCarries,
+    testing::Values(NameCase{"backslashOnLinux", kLinux, "a\\b", 3},
+                    NameCase{"backslashOnMac", kMac, "a\\b", 3},
+                    NameCase{"letterBeyondAsciiOnLinux", kLinux, "eth\xC3\xA9", 3},
+                    NameCase{"tabOnMac", kMac, "en\t0", 3},
+                    NameCase{"deleteOnLinux", kLinux, "eth\x7F", 3},
+                    NameCase{"windowsUnquotableWithoutIndex", kWindows, "say \"hi\"", 0},
+                    NameCase{"windowsBeyondAsciiWithoutIndex", kWindows, "LAN \xE2\x80\x9C", 0}),
+    rowName<NameCase>);
+
+// Whatever the link is called, a command offered is written as it is by every escaping output,
+// so the copy from the console, a CSV cell or the clipboard is the command shown.
+TEST(OffSubnetFix, everyCommandOfferedIsWrittenUnchangedByTheConsole) {
+  const std::array<std::string, 10> names = {
+      "eth1",        "a\\b",    "it's",    "\"q\" %x% !y! $z `w`",
+      "eth\xC3\xA9", "\x1B[2J", "caf\xE9", "\xE2\x80\xAE",
+      "a\tb",        "\xC2\xA0"};
+  for (const std::string &name : names) {
+    for (const FixPlatform platform : {kLinux, kWindows, kMac}) {
+      const std::string command =
+          offSubnetFix(ip(10, 99, 0, 7), officeLink(name, 4), {}, {}, platform).command;
+      EXPECT_EQ(escapeUtf8ForConsole(command), command) << name;
+      EXPECT_EQ(escapeLatin1ForConsole(command), command) << name;
+    }
+  }
 }
 
 #if !defined(_WIN32)
 // What a POSIX shell makes of the interface word of the command: the name exactly, whatever it
 // holds, and nothing run on the way.
 TEST(OffSubnetFix, posixShellReadsEveryNameBackExactly) {
-  const std::array<std::string, 8> names = {
-      "eth1", "a b", "it's", "$(touch x)", "`id`", "x;y|z&", "back\\slash", "\"quoted\"\t\xc3\xa9"};
+  const std::array<std::string, 8> names = {"eth1", "a b",    "it's", "$(touch x)",
+                                            "`id`", "x;y|z&", "''",   "\"quoted\" 'single'"};
   for (const std::string &name : names) {
     const std::string command =
         offSubnetFix(ip(10, 99, 0, 7), officeLink(name), {}, {}, kLinux).command;

@@ -16,6 +16,7 @@ import subprocess
 import sys
 import tempfile
 import termios
+import time
 
 from e2e_support import (CheckFailed, ConsoleReader, Xvfb, fail, request_lines, require_env, run_checks,
                          wait_until)
@@ -625,6 +626,24 @@ def check_caption(binary, devices, desktop_file):
         app.console.wait_for(r"^Sent 28 bytes to 255\.255\.255\.255:30399$", 10)
         silence = f"{WINDOW_TITLE} \u2014 no answer on port 30399 (F1 for help)"
         wait_until(lambda: app.caption() == silence, 10, f"the caption {silence!r}")
+
+        # A port the socket layer refuses: nothing goes out, and the caption never says that
+        # the port was silent.
+        app.key("ctrl+a")
+        app.xdotool("type", "--delay", "20", "99999")
+        app.key("Return")
+        app.console.wait_for(r"^Socket not initialized or broadcast not enabled$", 10)
+        not_sent = f"{WINDOW_TITLE} \u2014 no request sent to port 99999 (the console says why)"
+        wait_until(lambda: app.caption() == not_sent, 10, f"the caption {not_sent!r}")
+        time.sleep(3.5)  # past the wait for answers, which must not start for this request
+        if app.caption() != not_sent:
+            fail(f"after a refused port the caption became {app.caption()!r}")
+        # A port that binds again sends again, and the caption counts the answers.
+        app.key("ctrl+a")
+        app.xdotool("type", "--delay", "20", "30303")
+        app.key("Return")
+        app.console.wait_for(r"^Sent 28 bytes to 255\.255\.255\.255:30303$", 10)
+        wait_until(lambda: app.caption() == counted, 10, f"the caption {counted!r}")
         app.quit()
         app.console.assert_clean()
 

@@ -16,6 +16,7 @@ import json
 import os
 import random
 import re
+import shutil
 import signal
 import socket
 import subprocess
@@ -556,8 +557,8 @@ def check_signal_while_writing(binary):
 def console_escaped(text):
     """Network text (one character per byte) as the console writes it: a plain reference."""
     named = {"\t": "\\t", "\n": "\\n", "\r": "\\r", "\\": "\\\\"}
-    return "".join(named.get(c) or (f"\\x{ord(c):02x}" if ord(c) < 0x20 or 0x7F <= ord(c) <= 0x9F
-                                    else c) for c in text)
+    return "".join(named.get(c) or (f"\\x{ord(c):02x}" if ord(c) < 0x20 or 0x7F <= ord(c) <= 0xA0
+                                    or ord(c) == 0xAD else c) for c in text)
 
 
 def check_hostile(binary, fixture):
@@ -571,8 +572,8 @@ def check_hostile(binary, fixture):
     expect(len(rows) == 1 and rows[0]["host"] == host, f"JSON host {rows!r}, expected {host!r}")
     scan = Scan(binary, ["--format", "csv", "--quiet", "500"]).expect_status(0)
     text = scan.out.decode("utf-8").replace("\r\n", "")
-    raw = [c for c in text if ord(c) < 0x20 or 0x7F <= ord(c) <= 0x9F]
-    expect(not raw, f"raw control characters {raw!r} in the CSV {scan.out!r}")
+    raw = [c for c in text if ord(c) < 0x20 or 0x7F <= ord(c) <= 0xA0 or ord(c) == 0xAD]
+    expect(not raw, f"raw control or invisible characters {raw!r} in the CSV {scan.out!r}")
     cells = scan.csv_rows()
     expect(len(cells) == 1, f"CSV rows {cells!r}")
     for key, column in (("ip", "IP Address"), ("host", "Host Name"), ("mac", "MAC Address"),
@@ -661,6 +662,92 @@ def check_watch(binary):
     expect(b"could not be written" in failing.stderr.read(), "no sentence for the failed output")
 
 
+def fix_outputs(binary, *extra):
+    """The warning of each row by MAC as the table's footnotes, JSON Lines and CSV give them."""
+    table = Scan(binary, ["--quiet", "500", *extra]).expect_status(0)
+    footnotes = {}
+    for line in table.err.decode("utf-8").splitlines():
+        found = re.fullmatch(r"! \S+ \((\S+)\): (.*)", line)
+        if found:
+            footnotes[found[1]] = found[2]
+    json_rows = Scan(binary, ["--format", "jsonl", "--quiet", "500", *extra]).json_rows()
+    csv_rows = Scan(binary, ["--format", "csv", "--quiet", "500", *extra]).csv_rows()
+    return (footnotes, {r["mac"]: r.get("warning", "") for r in json_rows},
+            {r["MAC Address"]: r["Warning"] for r in csv_rows})
+
+
+def check_fix_commands(binary):
+    """A command to reach an off-subnet board is offered only for a private network, only for a
+    card whose name it carries as shown, and never for a network on another card, even one that
+    is down; it ends its line in every output, and pasted from the CSV it runs and reaches the
+    board."""
+    app_if, app_addr = require_env("APP_IF"), require_env("APP_ADDR")
+    network = app_addr.rsplit(".", 1)[0] + ".0/24"
+    outside = ("{ip} is outside {card}'s network {network}: this computer cannot open its page "
+               "until one of them has an address in the other's network. ")
+    public, offnet, twin = "02:00:00:00:0C:01", "02:00:00:00:0C:02", "02:00:00:00:0C:03"
+    command = f"sudo ip address add 10.77.0.254/24 dev {app_if}"
+
+    footnotes, json_warnings, csv_warnings = fix_outputs(binary)
+    for output, warnings in (("footnote", footnotes), ("JSON", json_warnings),
+                             ("CSV", csv_warnings)):
+        expect(warnings.get(public) == outside.format(ip="8.8.8.8", card=app_if, network=network)
+               + f"The board claims the public address 8.8.8.8: give it an address in {network} "
+               "instead.", f"{output}: public board's warning {warnings.get(public)!r}")
+        for mac, other in ((offnet, "twin-1"), (twin, "offnet-1")):
+            expected = (f"Also answered by {other_mac(mac, offnet, twin)} ({other}) "
+                        + outside.format(ip="10.77.0.5", card=app_if, network=network)
+                        + "To reach it from this computer: " + command)
+            expect(warnings.get(mac) == expected,
+                   f"{output}: {mac}'s warning {warnings.get(mac)!r}, expected {expected!r}")
+
+    # Pasted as the CSV shows it, the command gives the card an address in the board's network.
+    pasted = csv_warnings[offnet].split(": ")[-1]
+    if shutil.which("sudo") is None:
+        pasted = pasted.removeprefix("sudo ")  # root already; this machine has no sudo
+    run("sh", "-c", pasted)
+    try:
+        expect("10.77.0.254/24" in run("ip", "-4", "-o", "addr", "show", "dev", app_if).stdout,
+               f"{pasted!r} gave {app_if} no address")
+        _, after, _ = fix_outputs(binary)
+        expect("outside" not in after[offnet], f"still off its network: {after[offnet]!r}")
+    finally:
+        run("ip", "address", "del", "10.77.0.254/24", "dev", app_if, check=False)
+
+    # The board's network on a card that is down: no command that would put it on two cards.
+    run("ip", "link", "add", "vfixdown0", "type", "veth", "peer", "name", "vfixdown1")
+    try:
+        run("ip", "address", "add", "10.77.0.1/24", "dev", "vfixdown0")
+        _, down, _ = fix_outputs(binary)
+        expect(down[offnet].endswith("10.77.0.0/24 is already on vfixdown0: unplug one of the two, "
+                                     "or give the board another address.") and
+               "sudo" not in down[offnet], f"network on a down card: {down[offnet]!r}")
+    finally:
+        run("ip", "link", "del", "vfixdown0", check=False)
+
+    # A card whose name the console shows escaped: the network to add is said, no command.
+    prefix = free_subnet()
+    lab = Namespace("fixname", None, f"{prefix}.1", f"{prefix}.2")
+    lab.peer_if = "lan\\b1"
+    with lab:
+        lab.start_sim("--count", "1", "--host-pattern", "named-%d", "--mac-base",
+                      "02:00:00:00:0c:04", "--ip", "10.78.0.5")
+        footnotes, json_warnings, csv_warnings = fix_outputs(binary, "--interface", "lan\\b1")
+        said = ("To reach it from this computer, give {card} an address in 10.78.0.0/24, such as "
+                "10.78.0.254/24.")
+        named = "02:00:00:00:0C:04"
+        for output, warnings, card in (("footnote", footnotes, "lan\\\\b1"),
+                                       ("JSON", json_warnings, "lan\\b1"),
+                                       ("CSV", csv_warnings, "lan\\\\b1")):
+            expect(warnings.get(named, "").endswith(said.format(card=card)) and
+                   "sudo" not in warnings.get(named, ""),
+                   f"{output}: warning {warnings.get(named)!r} for a card named lan\\b1")
+
+
+def other_mac(mac, first, second):
+    return second if mac == first else first
+
+
 def check_loss(binary):
     """On a link that loses 30% of the answers the default rounds find more boards than one."""
     found = {}
@@ -693,4 +780,5 @@ if __name__ == "__main__":
         "expect": check_expect,
         "watch": check_watch,
         "loss": check_loss,
+        "fix-commands": check_fix_commands,
     }, sys.argv))

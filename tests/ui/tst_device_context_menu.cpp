@@ -241,22 +241,32 @@ private Q_SLOTS:
   }
 
   void shouldCopyTheFixCommandOnlyWhereThereIsOne_data() {
+    QTest::addColumn<QString>("card");
     QTest::addColumn<QStringList>("senders");
     QTest::addColumn<QString>("copied");
 
+    const QString eth1 = QStringLiteral("eth1");
     QTest::newRow("board off the card's network: the command for that card")
-        << QStringList{QStringLiteral("10.99.0.5")}
+        << eth1 << QStringList{QStringLiteral("10.99.0.5")}
         << QStringLiteral("sudo ip address add 10.99.0.254/24 dev eth1");
     QTest::newRow("a listed device's address is never offered")
-        << QStringList{QStringLiteral("10.99.0.5"), QStringLiteral("10.99.0.254")}
+        << eth1 << QStringList{QStringLiteral("10.99.0.5"), QStringLiteral("10.99.0.254")}
         << QStringLiteral("sudo ip address add 10.99.0.253/24 dev eth1");
+    QTest::newRow("quote in the card's name: the command as the tooltip shows it")
+        << QStringLiteral("bob's") << QStringList{QStringLiteral("10.99.0.5")}
+        << QStringLiteral("sudo ip address add 10.99.0.254/24 dev 'bob'\"'\"'s'");
     QTest::newRow("board whose network is on the other card: nothing to copy")
-        << QStringList{QStringLiteral("10.0.0.5")} << QString();
+        << eth1 << QStringList{QStringLiteral("10.0.0.5")} << QString();
     QTest::newRow("board on the card's network: nothing to copy")
-        << QStringList{QStringLiteral("192.168.214.9")} << QString();
+        << eth1 << QStringList{QStringLiteral("192.168.214.9")} << QString();
+    QTest::newRow("board claiming a public address: nothing to copy")
+        << eth1 << QStringList{QStringLiteral("8.8.8.8")} << QString();
+    QTest::newRow("backslash in the card's name: nothing to copy")
+        << QStringLiteral("a\\b") << QStringList{QStringLiteral("10.99.0.5")} << QString();
   }
 
   void shouldCopyTheFixCommandOnlyWhereThereIsOne() {
+    QFETCH(QString, card);
     QFETCH(QStringList, senders);
     QFETCH(QString, copied);
 
@@ -264,7 +274,7 @@ private Q_SLOTS:
     Page p;
     p.layer.interfaces = {
         {2, vostrel::InterfaceDescription{QStringLiteral("eth0"), {{0x0A000001u, 24}}}},
-        {kEth1, vostrel::InterfaceDescription{QStringLiteral("eth1"), {{0xC0A8D601u, 24}}}},
+        {kEth1, vostrel::InterfaceDescription{card, {{0xC0A8D601u, 24}}}},
     };
     QVERIFY(p.ready());
     for (int n = 0; n < senders.size(); ++n) {
@@ -289,6 +299,12 @@ private Q_SLOTS:
     }
     choose(menu, QStringLiteral("Copy Fix Command"));
     QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+    // What is copied is what the row's description ends with.
+    QVERIFY(p.page->state()
+                .origins()
+                .warnings(p.page->state().devices(), 0)
+                .last()
+                .endsWith(QStringLiteral(": ") + copied));
   }
 
   void shouldCopyNoControlCharacterFromADevice_data() {

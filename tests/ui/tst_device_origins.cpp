@@ -230,16 +230,24 @@ private Q_SLOTS:
                                     "this MAC address (its address changed 2 times since the last "
                                     "refresh)")
         << true;
-    QTest::newRow("every mark at once, one sentence a line")
+    QTest::newRow("every mark at once, one sentence a line, the one with the command last")
         << std::vector<Answer>{board(1, "10.0.0.5", kEth1), board(2, "10.0.0.9", kEth1),
                                board(2, "10.0.0.5", kEth1)}
         << 1
         << kOnEth1 + QStringLiteral(
-                         "\n10.0.0.5 is outside eth1's network 192.168.214.0/24: this "
-                         "computer cannot open its page until one of them has an address in "
-                         "the other's network. To reach it from this computer: sudo ip address "
-                         "add 10.0.0.254/24 dev eth1\nAlso answered from 10.0.0.9: two devices may "
-                         "share this MAC address\nAlso answered by 02:00:00:00:00:01 (board-1)")
+                         "\nAlso answered from 10.0.0.9: two devices may share this MAC address\n"
+                         "Also answered by 02:00:00:00:00:01 (board-1)\n10.0.0.5 is outside "
+                         "eth1's network 192.168.214.0/24: this computer cannot open its page "
+                         "until one of them has an address in the other's network. To reach it "
+                         "from this computer: sudo ip address add 10.0.0.254/24 dev eth1")
+        << true;
+    QTest::newRow("board claiming a public address is told to take one of the card's network")
+        << std::vector<Answer>{board(1, "8.8.8.8", kEth1)} << 0
+        << kOnEth1 + QStringLiteral("\n8.8.8.8 is outside eth1's network 192.168.214.0/24: this "
+                                    "computer cannot open its page until one of them has an "
+                                    "address in the other's network. The board claims the public "
+                                    "address 8.8.8.8: give it an address in 192.168.214.0/24 "
+                                    "instead.")
         << true;
     QTest::newRow("device texts in a sentence are cut and their control characters shown")
         << std::vector<Answer>{raw(QByteArray("board-1 02:00:00:00:00:01 rev1"), "192.168.214.20",
@@ -320,6 +328,24 @@ private Q_SLOTS:
     QVERIFY(!p.marked(0));
     QVERIFY(!p.marked(1));
     QCOMPARE(p.tipText(0), p.described(QStringLiteral("Answered on eth1 (10.0.0.1/8)"), 0));
+  }
+
+  // The cards are read again for a fix, not only when a card first answers: a network put on
+  // another card since (or taken off it) changes the sentence without a Refresh.
+  void shouldCheckTheFixAgainstTheCardsAsTheyAreNow() {
+    Page p;
+    p.deliver(board(1, "10.77.0.5", kEth1));
+    const auto description = [&p] { return p.ipCell(0, Qt::AccessibleDescriptionRole).toString(); };
+    const QString command = QStringLiteral("sudo ip address add 10.77.0.254/24 dev eth1");
+    const QString conflict = QStringLiteral("10.77.0.0/24 is already on eth0");
+    QVERIFY2(description().contains(command), qPrintable(description()));
+
+    p.layer.interfaces[kEth0].networks.push_back({0x0A4D0001u, 24});
+    QTRY_VERIFY2(description().contains(conflict), qPrintable(description()));
+    QVERIFY(!description().contains(command));
+
+    p.layer.interfaces[kEth0].networks.pop_back();
+    QTRY_VERIFY2(description().contains(command), qPrintable(description()));
   }
 
   void shouldShowDeviceTextInATooltipAsWrittenNotAsMarkup() {

@@ -45,9 +45,9 @@ struct Caption {
     }
     layer.lastSocket()->deliverAll(payloads);
   }
-  // Refresh as the page does it: the caption hears of the request, the state sends it.
+  // Refresh to `port`, as the page does it; the caption hears of the request from the state.
   void refresh(std::int64_t port = 30303) {
-    caption.requestSent(port);
+    state.setPortInput(QString::number(port));
     state.resendDiscoveryMessage();
   }
 
@@ -106,6 +106,51 @@ private Q_SLOTS:
     // A late answer is counted; the next request starts the wait again from the title.
     c.answer(0);
     QTRY_COMPARE(c.caption.text(), kTitle + QStringLiteral(" \u2014 1 device"));
+    c.refresh(30303);
+    QTRY_COMPARE(c.caption.text(), kTitle);
+    QTRY_COMPARE(c.caption.text(),
+                 kTitle + QStringLiteral(" \u2014 no answer on port 30303 (F1 for help)"));
+  }
+
+  // Nothing went out, so nothing can have gone unanswered: the caption says so at once and
+  // never claims the silence of a port that was not asked.
+  void shouldNeverSayNoAnswerWhenNoRequestWentOut_data() {
+    QTest::addColumn<QString>("why");
+    QTest::newRow("port refused at once") << QStringLiteral("port");
+    QTest::newRow("broadcast refused by the socket") << QStringLiteral("broadcast");
+    QTest::newRow("every copy of the request failed") << QStringLiteral("send");
+  }
+
+  void shouldNeverSayNoAnswerWhenNoRequestWentOut() {
+    QFETCH(QString, why);
+    Caption c;
+    std::int64_t port = 30303;
+    if (why == QStringLiteral("port")) {
+      port = 99999;
+      c.state.setPortInput(QStringLiteral("99999"));
+      c.state.changePort();
+    } else if (why == QStringLiteral("broadcast")) {
+      c.layer.refuseBroadcast = true;
+      c.state.setupSocket(30303);
+    } else {
+      c.layer.lastSocket()->failNextSend(QStringLiteral("Network is unreachable"));
+    }
+    QSignalSpy changes(&c.caption, &WindowCaption::changed);
+    c.state.resendDiscoveryMessage();
+
+    const QString notSent =
+        kTitle +
+        QStringLiteral(" \u2014 no request sent to port %1 (the console says why)").arg(port);
+    QTRY_COMPARE(c.caption.text(), notSent);
+    // Past the wait for answers it still says so, having changed once.
+    QTest::qWait(400);
+    QCOMPARE(c.caption.text(), notSent);
+    QCOMPARE(changes.size(), 1);
+
+    // A request that does go out starts the wait from the title again.
+    c.layer.refuseBroadcast = false;
+    c.state.setPortInput(QStringLiteral("30303"));
+    c.state.setupSocket(30303);
     c.refresh(30303);
     QTRY_COMPARE(c.caption.text(), kTitle);
     QTRY_COMPARE(c.caption.text(),
