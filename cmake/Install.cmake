@@ -84,6 +84,28 @@ endif()
 install(FILES ${data}/firewall/vostrel-discoverer.ufw
   DESTINATION ${VOSTREL_UFW_DIR} RENAME vostrel-discoverer COMPONENT discoverer)
 
+# vostrel-scan's completions for bash, zsh and fish, where each shell looks for them. bash and
+# fish read every folder of $XDG_DATA_DIRS (/usr/local/share among them); zsh reads the
+# vendor-completions folder under /usr only, and site-functions under any other prefix, which is
+# known for certain at install time only (cmake --install --prefix).
+if(TARGET vostrel-scan)
+  set(completions ${PROJECT_SOURCE_DIR}/data/completions)
+  install(FILES ${completions}/vostrel-scan.bash
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME vostrel-scan
+    COMPONENT scan)
+  install(FILES ${completions}/vostrel-scan.fish
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d COMPONENT scan)
+  install(CODE "
+    if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+      set(vostrel_zsh_folder vendor-completions)
+    else()
+      set(vostrel_zsh_folder site-functions)
+    endif()
+    file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/zsh/\${vostrel_zsh_folder}\"
+      TYPE FILE FILES \"${completions}/_vostrel-scan\")"
+    COMPONENT scan)
+endif()
+
 # Each package carries the copyright and the changelog in Debian's formats.
 vostrel_gzip(${PROJECT_SOURCE_DIR}/packaging/changelog ${PROJECT_BINARY_DIR}/packaging)
 foreach(component package IN ZIP_LISTS VOSTREL_COMPONENTS VOSTREL_PACKAGES)

@@ -13,8 +13,8 @@ VOSTREL_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-d
 # What the app reads at run time: the IEEE lists that name each device's manufacturer.
 VOSTREL_RUN_PACKAGES=(ieee-data)
 VOSTREL_TEST_PACKAGES=(libgtest-dev python3 iproute2 xvfb xdotool xclip x11-utils imagemagick
-  xdg-utils procps clang-format nftables desktop-file-utils appstream groff-base reuse shellcheck
-  git)
+  xdg-utils procps clang-format nftables desktop-file-utils appstream groff-base reuse zsh fish
+  shellcheck git)
 # scripts/package: dpkg-shlibdeps (dpkg-dev) and file for CPack, lintian for the result;
 # scripts/check-package: debootstrap for the fresh Debian 12.
 VOSTREL_PACKAGE_PACKAGES=(dpkg-dev file lintian)

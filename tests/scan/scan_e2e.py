@@ -14,8 +14,10 @@ import fcntl
 import io
 import json
 import os
+import pty
 import random
 import re
+import select
 import shutil
 import signal
 import socket
@@ -359,7 +361,7 @@ def check_target_without_broadcast(binary):
             expect("An error occurred" not in err, f"the socket failed: {err!r}")
 
             none = Scan(binary, ["--wait", "500"], netns=solo).expect_status(2)
-            expect(b"The request could not be sent" in none.err, f"stderr {none.err!r}")
+            expect(b"No interface is eligible" in none.err, f"stderr {none.err!r}")
 
             # A link that can broadcast but whose broadcasts a firewall refuses.
             with Namespace("side", solo, f"{dummy_prefix}.1", f"{dummy_prefix}.2") as side:
@@ -628,7 +630,7 @@ def check_expect(binary):
 
 def check_watch(binary):
     """--watch prints new, changed and gone as they happen, ends 0 on a signal, 2 when its
-    output fails."""
+    output fails for good."""
     scan = subprocess.Popen([binary, "--watch", "--format", "jsonl", "--interval", "300",
                              "--gone-after", "2"], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     events = []
@@ -654,12 +656,155 @@ def check_watch(binary):
     expect(re.fullmatch(r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z", changed["time"]),
            f"time {changed['time']!r}")
 
-    failing = subprocess.Popen([binary, "--watch", "--interval", "300"], stdout=subprocess.PIPE,
-                               stderr=subprocess.PIPE)
-    failing.stdout.close()
-    status = failing.wait(20)
-    expect(status == 2, f"exit status {status} with standard output closed")
-    expect(b"could not be written" in failing.stderr.read(), "no sentence for the failed output")
+    # Standard output that fails for good ends the watch with its sentence and status 2.
+    with open("/dev/full", "wb") as full:
+        failing = subprocess.run([binary, "--watch", "--interval", "300"], stdout=full,
+                                 stderr=subprocess.PIPE, timeout=20)
+    expect(failing.returncode == 2, f"exit status {failing.returncode} writing to /dev/full")
+    expect(failing.stderr == b"vostrel-scan: The events could not be written to standard "
+           b"output.\n", f"stderr {failing.stderr!r}")
+
+
+def piped_into(command, reader):
+    """`command | reader` under pipefail: the status of the pipe, its output and stderr, and how
+    long it took."""
+    started = time.monotonic()
+    done = subprocess.run(["bash", "-o", "pipefail", "-c", f'"$@" | {reader}', "pipe", *command],
+                          capture_output=True, timeout=30)
+    seconds = time.monotonic() - started
+    sys.stdout.write(f"$ {' '.join(command[1:])} | {reader}  -> {done.returncode} in "
+                     f"{seconds:.2f} s\n{done.stdout.decode(errors='backslashreplace')}"
+                     f"[stderr] {done.stderr.decode(errors='backslashreplace')}\n")
+    return done.returncode, done.stdout.decode(), done.stderr, seconds
+
+
+def check_watch_reader(binary):
+    """A watch's table has a header and fixed columns; on a terminal it says once what it
+    watches. A reader that stops early (| head) ends it at once and quietly with status 0, also
+    on a quiet bench where nothing more would be written."""
+    app_if = require_env("APP_IF")
+    status, out, err, seconds = piped_into([binary, "--watch", "--interval", "300"], "head -n 4")
+    expect(status == 0 and err == b"", f"| head -n 4: status {status}, stderr {err!r}")
+    expect(seconds < 10, f"| head -n 4 took {seconds:.1f} s")
+    lines = out.splitlines()
+    header = lines[0]
+    expect(header.split() == ["Time", "Event"] + " ".join(HEADER).split(), f"header {header!r}")
+    starts = [header.index(title) for title in ["Event"] + HEADER]
+    for line in lines[1:]:
+        for start in starts:
+            expect(line[start - 2:start] == "  " and line[start] != " ",
+                   f"{line!r} is not in the header's columns {header!r}")
+        expect(line[starts[-1]:].split("  ")[0] == app_if, f"line {line!r}")
+    expect([line.split()[1] for line in lines[1:]] == ["new"] * 3, f"lines {lines!r}")
+
+    # A reader gone before the first round: the header is refused before anything is sent.
+    status, _, err, _ = piped_into([binary, "--watch"], "true")
+    expect(status == 0 and err == b"", f"| true: status {status}, stderr {err!r}")
+
+    # Nothing answers on this port: after the CSV header no write would ever fail.
+    status, out, err, seconds = piped_into(
+        [binary, "--watch", "--port", "30999", "--format", "csv", "--interval", "300"],
+        "head -n 1")
+    expect(status == 0 and err == b"", f"quiet | head -n 1: status {status}, stderr {err!r}")
+    expect(out.startswith('"Event","Time","IP Address"'), f"output {out!r}")
+    expect(seconds < 10, f"quiet | head -n 1 took {seconds:.1f} s")
+
+    leader, follower = pty.openpty()
+    scan = None
+    try:
+        scan = subprocess.Popen([binary, "--watch", "--interval", "300"],
+                                stdout=subprocess.DEVNULL, stderr=follower)
+        os.close(follower)
+        follower = None
+        said = b""
+        deadline = time.monotonic() + 20
+        while b"\n" not in said and time.monotonic() < deadline:
+            if select.select([leader], [], [], 0.5)[0]:
+                said += os.read(leader, 4096)
+        scan.send_signal(signal.SIGINT)
+        status = scan.wait(20)
+    finally:
+        if scan is not None and scan.poll() is None:
+            scan.kill()
+            scan.wait()
+        if follower is not None:
+            os.close(follower)
+        os.close(leader)
+    first = said.split(b"\n")[0].rstrip(b"\r").decode()
+    expect(first == f"Watching {app_if}: a round every 300 ms. Ctrl+C to stop.",
+           f"first line on the terminal {first!r}")
+    expect(status == 0, f"status {status} after Ctrl+C")
+
+
+def check_scan_reader(binary):
+    """A scan into a reader that stops early ends quietly with the status of what it found;
+    a full disk is still said, with status 2."""
+    status, out, err, _ = piped_into([binary, "--format", "jsonl", "--quiet", "1000"], "head -n 2")
+    expect(status == 0 and err == b"", f"| head -n 2: status {status}, stderr {err!r}")
+    expect(len(out.splitlines()) == 2, f"{len(out.splitlines())} lines")
+    with open("/dev/full", "wb") as full:
+        failing = subprocess.run([binary, "--format", "jsonl", "--quiet", "1000"], stdout=full,
+                                 stderr=subprocess.PIPE, timeout=60)
+    expect(failing.returncode == 2, f"exit status {failing.returncode} writing to /dev/full")
+    expect(failing.stderr == b"vostrel-scan: The results could not be written to standard "
+           b"output.\n", f"stderr {failing.stderr!r}")
+
+
+def check_shared_port(binary):
+    """Another program on the port is said without --verbose, and --source-port 0 scans beside
+    it on a port of its own."""
+    holder = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    try:
+        holder.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        holder.bind(("0.0.0.0", 30303))
+        scan = Scan(binary, ["--format", "jsonl", "--quiet", "500"])
+        expect(scan.err.decode().splitlines()[:1] == [
+            "vostrel-scan: Port 30303 is also bound by another program: answers may go to it "
+            "instead (--source-port 0 binds a port of its own; see SHARED PORTS in man "
+            "vostrel-scan)."], f"stderr {scan.err!r}")
+        beside = Scan(binary, ["--format", "jsonl", "--quiet", "500", "--source-port", "0"]
+                      ).expect_status(0)
+        expect(beside.err == b"", f"stderr with --source-port 0: {beside.err!r}")
+        expect(len(beside.json_rows()) == 3, f"rows {beside.out!r}")
+    finally:
+        holder.close()
+    alone = Scan(binary, ["--format", "jsonl", "--quiet", "500"]).expect_status(0)
+    expect(alone.err == b"", f"stderr with the port to itself: {alone.err!r}")
+
+
+def check_no_answer(binary):
+    """Behind a firewall that drops the answers the scan fails with a hint of what to check."""
+    run("nft", "add table inet vostrel_scan_drop ; add chain inet vostrel_scan_drop in { type "
+        "filter hook input priority 0 ; } ; add rule inet vostrel_scan_drop in udp sport 30303 "
+        "drop")
+    try:
+        scan = Scan(binary, ["--wait", "500"]).expect_status(1)
+    finally:
+        run("nft", "delete table inet vostrel_scan_drop", check=False)
+    expect(scan.out == b"", f"stdout {scan.out!r}")
+    expect(scan.err.decode().splitlines() == [
+        "vostrel-scan: No device answered.",
+        "vostrel-scan: Check that the devices listen on port 30303, that their link lights are "
+        "on, and that the firewall lets UDP answers in (see NO ANSWER in man vostrel-scan)."],
+        f"stderr {scan.err!r}")
+
+
+def check_loopback_only(binary):
+    """With only loopback up a scan or a watch says that no interface is eligible, as
+    --list-interfaces does, not the system's "Network is unreachable"."""
+    name = f"vostrel-scan-lo-{os.getpid()}-{random.randrange(1 << 16):04x}"
+    run("ip", "netns", "add", name)
+    try:
+        run("ip", "netns", "exec", name, "ip", "link", "set", "lo", "up")
+        sentence = (b"vostrel-scan: No interface is eligible: none is up, able to broadcast and "
+                    b"holds an IPv4 address.\n")
+        for args in (["--list-interfaces"], ["--wait", "300"], ["--watch"]):
+            scan = Scan(binary, args, netns=name, timeout=20)
+            expect(scan.err == sentence, f"{args}: stderr {scan.err!r}")
+            expect(scan.status == (1 if args == ["--list-interfaces"] else 2),
+                   f"{args}: status {scan.status}")
+    finally:
+        run("ip", "netns", "del", name, check=False)
 
 
 def fix_outputs(binary, *extra):
@@ -779,6 +924,11 @@ if __name__ == "__main__":
         "too-few": check_too_few,
         "expect": check_expect,
         "watch": check_watch,
+        "watch-reader": check_watch_reader,
+        "scan-reader": check_scan_reader,
+        "shared-port": check_shared_port,
+        "no-answer": check_no_answer,
+        "loopback-only": check_loopback_only,
         "loss": check_loss,
         "fix-commands": check_fix_commands,
     }, sys.argv))

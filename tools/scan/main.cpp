@@ -58,6 +58,11 @@ private:
   bool shown_ = false;
 };
 
+// Status 0 also when the reader took what it wanted and went (`| head -n 1`).
+int printed(const std::string &text) {
+  return writeStandardOutput(text) || standardOutputReaderGone() ? 0 : 1;
+}
+
 QStringList eligibleInterfaceNames() {
   QStringList names;
   for (const BroadcastLink &link : eligibleBroadcastLinks()) {
@@ -81,21 +86,22 @@ int listInterfaces() {
     out += '\n';
   }
   if (links.empty()) {
-    StandardErrorReport(false).problem(QStringLiteral(
-        "No interface is eligible: none is up, able to broadcast and holds an IPv4 address."));
+    StandardErrorReport(false).problem(QString::fromLatin1(kNoEligibleInterface));
     return 1;
   }
-  return writeStandardOutput(out) ? 0 : 1;
+  return printed(out);
 }
 
 // Runs until SIGINT or SIGTERM (status 0, also when the signal interrupts an event being written
-// to a reader that does not take it), writing each event as it happens; status 2 once standard
-// output fails, since the events would be lost from then on.
+// to a reader that does not take it), writing each event as it happens. A reader that goes away
+// ends it quietly with status 0, as a signal does; any other failure of standard output ends it
+// with status 2, since the events would be lost from then on.
 int watch(Scanner &scanner, OutputFormat format, StandardErrorReport &report) {
   WatchEventWriter writer(format);
   bool outputFailed = false;
+  bool readerGone = false;
   const auto write = [&](const std::string &text) {
-    if (outputFailed || text.empty()) {
+    if (outputFailed || readerGone || text.empty()) {
       return;
     }
     // Once a signal has come the watch is ending: nothing more is written. A reader that stops
@@ -107,18 +113,39 @@ int watch(Scanner &scanner, OutputFormat format, StandardErrorReport &report) {
     bool written = false;
     interruptibleByTerminationSignalsDuring([&] { written = writeStandardOutput(text); });
     if (!written && !terminationRequested()) {
-      outputFailed = true;
-      report.problem(QStringLiteral("The events could not be written to standard output."));
+      if (standardOutputReaderGone()) {
+        readerGone = true;
+      } else {
+        outputFailed = true;
+        report.problem(QStringLiteral("The events could not be written to standard output."));
+      }
       QMetaObject::invokeMethod(&scanner, &Scanner::stop, Qt::QueuedConnection);
     }
   };
+  if (standardErrorIsTerminal()) {
+    QObject::connect(&scanner, &Scanner::firstRoundStarted, &scanner,
+                     [&scanner](const QStringList &interfaces) {
+                       const QString line =
+                           watchStartLine(interfaces, scanner.targetCount(), scanner.intervalMs());
+                       writeStandardError(escapeUtf8ForConsole(line.toStdString()) + "\n");
+                     });
+  }
   write(writer.header());
   scanner.setWatchSink([&](const WatchEvent &event) { write(writer.line(event)); });
+  QTimer readerCheck;
+  QObject::connect(&readerCheck, &QTimer::timeout, &scanner, [&] {
+    if (!readerGone && standardOutputPipeClosed()) {
+      readerGone = true;
+      scanner.stop();
+    }
+  });
+  readerCheck.start(250);
   QTimer::singleShot(0, &scanner, [&scanner] { scanner.start(); });
   QCoreApplication::exec();
   scanner.stop();
   int status = 0;
-  if (outputFailed || scanner.outcome() == ScanOutcome::NothingSent) {
+  // A reader that is gone before the first round (`| true`) ends the watch before it sends.
+  if (outputFailed || (!readerGone && scanner.outcome() == ScanOutcome::NothingSent)) {
     status = kUsageError;
   }
   finishConsole(status);
@@ -168,6 +195,11 @@ int runScan(const ScanOptions &options) {
     break;
   case ScanOutcome::NoneAnswered:
     report.problem(QStringLiteral("No device answered."));
+    // What the window's About box advises, in one line.
+    report.problem(QStringLiteral("Check that the devices listen on port %1, that their link "
+                                  "lights are on, and that the firewall lets UDP answers in "
+                                  "(see NO ANSWER in man vostrel-scan).")
+                       .arg(options.port));
     status = 1;
     break;
   case ScanOutcome::TooFew:
@@ -188,8 +220,11 @@ int runScan(const ScanOptions &options) {
   endOnTerminationSignals();
   const ScanRowSource rows = ScanRowFiller(devices, scanner.origins());
   if (!writeResults(order, rows, options.format, writeStandardOutput)) {
-    report.problem(QStringLiteral("The results could not be written to standard output."));
-    status = kUsageError;
+    // A reader that took what it wanted (`| head`) leaves the status to what was found.
+    if (!standardOutputReaderGone()) {
+      report.problem(QStringLiteral("The results could not be written to standard output."));
+      status = kUsageError;
+    }
   } else if (options.format == OutputFormat::Table) {
     // The marks' sentences would break the table's columns: they follow it, one line a row.
     writeStandardError(tableFootnotes(collectRows(order, rows)));
@@ -216,9 +251,9 @@ int main(int argc, char **argv) {
       parseScanCommandLine(QCoreApplication::arguments(), eligibleInterfaceNames);
   switch (parsed.command) {
   case ScanCommand::Help:
-    return writeStandardOutput(parsed.text.toStdString()) ? 0 : 1;
+    return printed(parsed.text.toStdString());
   case ScanCommand::Version:
-    return writeStandardOutput("vostrel-scan " VOSTREL_VERSION "\n") ? 0 : 1;
+    return printed("vostrel-scan " VOSTREL_VERSION "\n");
   case ScanCommand::UsageError:
     StandardErrorReport(false).problem(parsed.text + QStringLiteral(" See vostrel-scan --help."));
     return kUsageError;

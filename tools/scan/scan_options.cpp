@@ -104,6 +104,26 @@ struct Options {
                                     QStringLiteral("Print the eligible interfaces and exit.")};
 };
 
+// After the options: what a script needs most often. The manual page has the whole story.
+constexpr char kHelpEnding[] =
+    "\n"
+    "Exit status:\n"
+    "  0         a device answered (with --count: N did; with --expect: all did), or a\n"
+    "            --watch ended by Ctrl+C, SIGTERM or a reader that went away\n"
+    "  1         no device answered, or fewer than --count\n"
+    "  2         a usage error, the port was refused, no request could be sent, or the output\n"
+    "            could not be written (a reader that goes away, as with | head, is no error)\n"
+    "  3         a board of --expect did not answer\n"
+    "  130, 143  SIGINT or SIGTERM came while the results were being written\n"
+    "\n"
+    "Examples:\n"
+    "  vostrel-scan                           a table of every device that answers\n"
+    "  vostrel-scan --format jsonl --sort ip  one JSON object per device, by address\n"
+    "  vostrel-scan --watch --source-port 0   boards as they come, change and go, beside the\n"
+    "                                         window\n"
+    "\n"
+    "More in man vostrel-scan.\n";
+
 ParsedScanCommandLine usageError(const QString &sentence) {
   ParsedScanCommandLine result;
   result.command = ScanCommand::UsageError;
@@ -135,7 +155,7 @@ ParsedScanCommandLine parseScanCommandLine(const QStringList &arguments,
     return usageError(parser.errorText());
   }
   if (parser.isSet(help)) {
-    return {ScanCommand::Help, {}, parser.helpText()};
+    return {ScanCommand::Help, {}, parser.helpText() + QLatin1String(kHelpEnding)};
   }
   if (parser.isSet(version)) {
     return {ScanCommand::Version, {}, {}};

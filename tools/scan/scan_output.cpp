@@ -120,10 +120,6 @@ bool writeWithWriter(const std::vector<std::size_t> &order, const ScanRowSource 
   return out.empty() || sink(out);
 }
 
-ScanRowSource sourceOf(const std::vector<ScanRow> &rows) {
-  return [&rows](std::size_t index, ScanRow &row) { row = rows.at(index); };
-}
-
 } // namespace
 
 std::vector<std::size_t>
@@ -159,18 +155,6 @@ printOrder(std::size_t count, const std::function<const DeviceRecord &(std::size
   return indices;
 }
 
-std::vector<ScanRow> orderedRows(std::vector<ScanRow> rows, SortOrder order, std::size_t limit) {
-  const std::vector<std::size_t> indices = printOrder(
-      rows.size(), [&rows](std::size_t i) -> const DeviceRecord & { return *rows.at(i).record; },
-      order, limit);
-  std::vector<ScanRow> ordered;
-  ordered.reserve(indices.size());
-  for (const std::size_t index : indices) {
-    ordered.push_back(std::move(rows.at(index)));
-  }
-  return ordered;
-}
-
 std::vector<ScanRow> collectRows(const std::vector<std::size_t> &order,
                                  const ScanRowSource &source) {
   std::vector<ScanRow> rows(order.size());
@@ -193,19 +177,6 @@ bool writeResults(const std::vector<std::size_t> &order, const ScanRowSource &so
   // A table is aligned over all its rows, so it is made whole; it is meant for a person's eyes.
   const std::string table = formatTable(collectRows(order, source));
   return table.empty() || sink(table);
-}
-
-std::string formatResults(const std::vector<ScanRow> &rows, OutputFormat format) {
-  std::vector<std::size_t> order(rows.size());
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    order[i] = i;
-  }
-  std::string out;
-  writeResults(order, sourceOf(rows), format, [&out](std::string_view bytes) {
-    out.append(bytes);
-    return true;
-  });
-  return out;
 }
 
 std::string tableFootnotes(const std::vector<ScanRow> &rows) {

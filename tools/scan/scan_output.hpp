@@ -37,21 +37,15 @@ using OutputSink = std::function<bool(std::string_view bytes)>;
 [[nodiscard]] std::vector<std::size_t>
 printOrder(std::size_t count, const std::function<const DeviceRecord &(std::size_t)> &recordAt,
            SortOrder order, std::size_t limit);
-// printOrder applied to rows that are already built.
-[[nodiscard]] std::vector<ScanRow> orderedRows(std::vector<ScanRow> rows, SortOrder order,
-                                               std::size_t limit);
 
-// Everything standard output carries. Table: a header and one line per row, the columns aligned
-// (a cell wider than kMaxAlignedWidth pushes only its own line out), every cell escaped as on
-// the console and a "! " before the address of a row with a warning; nothing at all without rows.
-// JSON Lines and CSV: the device list writers with "interface", "from", "seen" and "warning"
-// added; CSV
-// always starts with its header row.
-[[nodiscard]] std::string formatResults(const std::vector<ScanRow> &rows, OutputFormat format);
-// The same text, for the rows `order` names as `source` fills them, given to `sink` in pieces
-// of about kOutputPieceBytes: JSON Lines and CSV never hold every row or the whole text at once
-// (a 100,000-row list is some 20 MB of text). Stops at the first piece the sink refuses and
-// returns false.
+// Everything standard output carries, for the rows `order` names as `source` fills them. Table:
+// a header and one line per row, the columns aligned (a cell wider than kMaxAlignedWidth pushes
+// only its own line out), every cell escaped as on the console and a "! " before the address of
+// a row with a warning; nothing at all without rows. JSON Lines and CSV: the device list writers
+// with "interface", "from", "seen" and "warning" added; CSV always starts with its header row.
+// Given to `sink` in pieces of about kOutputPieceBytes: JSON Lines and CSV never hold every row
+// or the whole text at once (a 100,000-row list is some 20 MB of text). Stops at the first piece
+// the sink refuses and returns false.
 bool writeResults(const std::vector<std::size_t> &order, const ScanRowSource &source,
                   OutputFormat format, const OutputSink &sink);
 // The rows `order` names, each filled by `source`.

@@ -117,8 +117,16 @@ void Scanner::start() {
 }
 
 void Scanner::bound() {
-  printSocketBound(session_.boundPort().value_or(options_.boundPort()),
-                   session_.portHeldElsewhere());
+  const std::int64_t port = session_.boundPort().value_or(options_.boundPort());
+  printSocketBound(port, session_.portHeldElsewhere());
+  if (session_.portHeldElsewhere() && !options_.verbose) {
+    // Said even without --verbose: the answers that go to the other program are lost to this
+    // one without a trace, and the scan would look like a quiet network.
+    problems_(QStringLiteral("Port %1 is also bound by another program: answers may go to it "
+                             "instead (--source-port 0 binds a port of its own; see SHARED "
+                             "PORTS in man vostrel-scan).")
+                  .arg(port));
+  }
   const std::int64_t receiveBuffer = session_.receiveBufferBytes();
   if (receiveBuffer >= 0 && receiveBuffer < kBurstReceiveBufferBytes) {
     printLine(receiveBufferCappedLine(receiveBuffer));
@@ -147,6 +155,9 @@ void Scanner::startRound() {
   sendBroadcasts();
   if (!session_.boundPort().has_value() || stopping_) {
     return;
+  }
+  if (roundsSent_ == 0 && (requestsDelivered_ > 0 || !targets_.empty())) {
+    Q_EMIT firstRoundStarted(broadcastInterfaces_);
   }
   // A watch asks every target each round, or it could not tell that a board left.
   std::vector<std::uint32_t> targets =
@@ -196,8 +207,17 @@ void Scanner::sendBroadcasts() {
   const RequestOutcome sent =
       session_.broadcastRequest(options_.port, links, printLine, UnsentRequest::keepSocket);
   requestsDelivered_ += static_cast<std::size_t>(sent.delivered);
+  if (roundsSent_ == 0) {
+    for (const BroadcastLink &link : links) {
+      broadcastInterfaces_.append(link.name);
+    }
+  }
   if (sent.delivered == 0 && targets_.empty() && roundsSent_ == 0) {
-    problems_(QStringLiteral("The request could not be sent: %1.").arg(sent.firstError));
+    // Without an eligible link the system's reason ("Network is unreachable") hides the cause:
+    // the computer has no network to ask.
+    problems_(links.empty()
+                  ? QString::fromLatin1(kNoEligibleInterface)
+                  : QStringLiteral("The request could not be sent: %1.").arg(sent.firstError));
   }
 }
 

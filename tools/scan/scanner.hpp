@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <cstdint>
@@ -24,6 +25,10 @@
 namespace vostrel::scan {
 
 enum class ScanOutcome { Listed, NoneAnswered, TooFew, ExpectedMissing, NothingSent };
+
+// What a scan says when no link can carry a broadcast and --list-interfaces would list none.
+inline constexpr char kNoEligibleInterface[] =
+    "No interface is eligible: none is up, able to broadcast and holds an IPv4 address.";
 
 // The rows of the listed devices with where each answered from and what its marks mean, filled
 // one at a time (a ScanRowSource) so that a large list is printed without a second copy of it.
@@ -67,12 +72,18 @@ public:
   [[nodiscard]] ScanOutcome outcome() const noexcept;
   // The --expect boards and which of them answered; nothing without --expect.
   [[nodiscard]] const std::optional<ExpectCheck> &expectCheck() const noexcept { return expect_; }
+  // The addresses of the --target networks, each once.
+  [[nodiscard]] std::size_t targetCount() const noexcept { return targets_.size(); }
+  [[nodiscard]] int intervalMs() const noexcept { return options_.intervalMs; }
   // With --watch: where the events go. Without one they are dropped.
   void setWatchSink(WatchSink sink) { watchSink_ = std::move(sink); }
 
 Q_SIGNALS:
   void finished();
   void deviceCountChanged(std::size_t count);
+  // Once, when the first round's broadcasts are out (or only targets are asked): the
+  // interfaces the request went out on.
+  void firstRoundStarted(const QStringList &interfaces);
 
 private:
   void bound();
@@ -93,6 +104,8 @@ private:
   // A watch's rows, worded as the scan's are.
   ScanRowFiller watchRows_{session_.devices(), session_.origins()};
   std::vector<std::uint32_t> targets_;
+  // The first round's links, which a watch names as it starts.
+  QStringList broadcastInterfaces_;
 
   QTimer waitTimer_;
   QTimer quietTimer_;

@@ -7,11 +7,15 @@
 
 #include <cerrno>
 #include <csignal>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vostrel::scan {
 
 namespace {
+
+bool readerGone = false;
 
 bool writeAll(int descriptor, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -43,7 +47,26 @@ void ignoreBrokenPipe() {
 }
 
 bool writeStandardOutput(std::string_view bytes) {
-  return writeAll(STDOUT_FILENO, bytes);
+  if (writeAll(STDOUT_FILENO, bytes)) {
+    return true;
+  }
+  readerGone = readerGone || errno == EPIPE;
+  return false;
+}
+
+bool standardOutputReaderGone() {
+  return readerGone;
+}
+
+bool standardOutputPipeClosed() {
+  struct stat status {};
+  if (readerGone || ::fstat(STDOUT_FILENO, &status) != 0 || !S_ISFIFO(status.st_mode)) {
+    return readerGone;
+  }
+  // A pipe's writing end reports an error once no reader is left.
+  pollfd descriptor{STDOUT_FILENO, 0, 0};
+  readerGone = ::poll(&descriptor, 1, 0) == 1 && (descriptor.revents & POLLERR) != 0;
+  return readerGone;
 }
 
 void writeStandardError(std::string_view bytes) {

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -23,6 +24,8 @@ struct ConsoleState {
   DWORD errorMode = 0;
   bool errorModeChanged = false;
 };
+
+bool readerGone = false;
 
 ConsoleState &consoleState() {
   static ConsoleState state;
@@ -94,7 +97,25 @@ bool standardErrorIsTerminal() {
 void ignoreBrokenPipe() {}
 
 bool writeStandardOutput(std::string_view bytes) {
-  return writeAll(stdout, bytes);
+  errno = 0;
+  ::SetLastError(ERROR_SUCCESS);
+  if (writeAll(stdout, bytes)) {
+    return true;
+  }
+  // A pipe whose reader is gone: the system says ERROR_NO_DATA or ERROR_BROKEN_PIPE, which the
+  // C runtime turns into EPIPE.
+  const DWORD error = ::GetLastError();
+  readerGone = readerGone || errno == EPIPE || error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE;
+  return false;
+}
+
+bool standardOutputReaderGone() {
+  return readerGone;
+}
+
+// A pipe's reader is found gone by the next write only.
+bool standardOutputPipeClosed() {
+  return readerGone;
 }
 
 void writeStandardError(std::string_view bytes) {

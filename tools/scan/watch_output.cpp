@@ -17,6 +17,18 @@ namespace {
 const ExtraColumn kWarningColumn{"Warning", "warning"};
 
 constexpr std::size_t kEventNameWidth = 8;
+// Fixed, so that a watch's lines stay in columns over days: wide enough for a dotted address,
+// a MAC address and the host names and information of most boards. The interface comes last
+// and needs no width.
+constexpr ColumnWidths kColumnWidths{15, 20, 17, 20, 0};
+
+// The time and the event, padded as every line pads them.
+void appendTimeAndEvent(std::string &out, std::string_view time, std::string_view event) {
+  out += time;
+  out += "  ";
+  out += event;
+  out.append(kEventNameWidth - event.size() + 1, ' ');
+}
 
 [[nodiscard]] ExportFormat exportFormatOf(OutputFormat format) {
   return format == OutputFormat::Csv ? ExportFormat::Csv : ExportFormat::JsonLines;
@@ -31,13 +43,16 @@ constexpr std::size_t kEventNameWidth = 8;
 WatchEventWriter::WatchEventWriter(OutputFormat format,
                                    std::function<std::string(WallTime)> clockText)
     : format_(format), clockText_(std::move(clockText)),
-      writer_(exportFormatOf(format), {kInterfaceColumn, kSenderColumn, kWarningColumn}) {
-  widenColumns(widths_, tableTitles());
-}
+      writer_(exportFormatOf(format), {kInterfaceColumn, kSenderColumn, kWarningColumn}) {}
 
 std::string WatchEventWriter::header() const {
   std::string out;
-  if (format_ == OutputFormat::Csv) {
+  if (format_ == OutputFormat::Table) {
+    // As wide as the clock's "HH:MM:SS".
+    appendTimeAndEvent(out, "Time    ", "Event");
+    appendTableCells(out, tableTitles(), kColumnWidths);
+    out += '\n';
+  } else if (format_ == OutputFormat::Csv) {
     // Both titles are plain words: nothing in them needs the writer's escaping.
     out = "\"Event\",\"Time\",";
     writer_.appendHeader(out);
@@ -49,13 +64,8 @@ std::string WatchEventWriter::line(const WatchEvent &event) {
   const std::string_view name = watchEventName(event.kind);
   std::string out;
   if (format_ == OutputFormat::Table) {
-    out = clockText_(event.time);
-    out += "  ";
-    out += name;
-    out.append(kEventNameWidth - name.size() + 1, ' ');
-    const TableCells cells = tableCells(event.row.record, event.row.interfaceName);
-    widenColumns(widths_, cells);
-    appendTableCells(out, cells, widths_);
+    appendTimeAndEvent(out, clockText_(event.time), name);
+    appendTableCells(out, tableCells(event.row.record, event.row.interfaceName), kColumnWidths);
     if (!event.row.warning.empty()) {
       out += "  ! ";
       out += escapeLatin1ForConsole(event.row.warning);
@@ -82,6 +92,25 @@ std::string WatchEventWriter::line(const WatchEvent &event) {
     out.append(row, 1);
   }
   return out;
+}
+
+QString watchStartLine(const QStringList &interfaces, std::size_t targets, int intervalMs) {
+  QStringList asked = interfaces;
+  if (targets > 0) {
+    asked.append(targets == 1 ? QStringLiteral("1 target address")
+                              : QStringLiteral("%1 target addresses").arg(targets));
+  }
+  QString every;
+  if (intervalMs % 1000 == 0) {
+    every = QStringLiteral("%1 s").arg(intervalMs / 1000);
+  } else if (intervalMs > 1000) {
+    every = QStringLiteral("%1 s").arg(intervalMs / 1000.0);
+  } else {
+    every = QStringLiteral("%1 ms").arg(intervalMs);
+  }
+  return QStringLiteral("Watching %1: a round every %2. Ctrl+C to stop.")
+      .arg(asked.isEmpty() ? QStringLiteral("the local network") : asked.join(QStringLiteral(", ")),
+           every);
 }
 
 } // namespace vostrel::scan

@@ -135,6 +135,26 @@ void ScanOptionsTest::shouldReadOptions() {
   }
   if (parsed.command == ScanCommand::Help) {
     QVERIFY(parsed.text.contains(QLatin1String("--source-port")));
+    // The exit statuses and the examples come after the options, and every example is a
+    // command line this parser takes.
+    const qsizetype lastOption = parsed.text.indexOf(QLatin1String("--list-interfaces"));
+    const qsizetype statuses = parsed.text.indexOf(QLatin1String("\nExit status:\n"));
+    const qsizetype examples = parsed.text.indexOf(QLatin1String("\nExamples:\n"));
+    QVERIFY2(lastOption > 0 && statuses > lastOption && examples > statuses,
+             qPrintable(parsed.text));
+    QVERIFY(parsed.text.endsWith(QLatin1String("\nMore in man vostrel-scan.\n")));
+    int commands = 0;
+    for (const QString &line : parsed.text.mid(examples).split(QLatin1Char('\n'))) {
+      if (!line.startsWith(QLatin1String("  vostrel-scan"))) {
+        continue;
+      }
+      ++commands;
+      const QStringList words = line.section(QStringLiteral("  "), 1, 1).split(QLatin1Char(' '));
+      const ParsedScanCommandLine example = parseScanCommandLine(words, [] { return kEligible; });
+      QVERIFY2(example.command == ScanCommand::Scan,
+               qPrintable(line + QStringLiteral(": ") + example.text));
+    }
+    QCOMPARE(commands, 3);
   }
 }
 

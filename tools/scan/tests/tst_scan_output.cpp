@@ -39,14 +39,39 @@ struct Listed {
     }
   }
 
-  [[nodiscard]] std::vector<ScanRow> rows(SortOrder order = SortOrder::Arrival,
+  // Fills a row as the scanner's row filler does: the record and what is known of its answer.
+  [[nodiscard]] ScanRowSource source() const {
+    return [this](std::size_t index, ScanRow &row) {
+      row.record = &devices.at(index);
+      row.interfaceName = origins.at(index).interfaceName;
+      row.from = origins.at(index).from;
+      row.warning = origins.at(index).warning;
+      row.seen = seen.at(index);
+    };
+  }
+
+  [[nodiscard]] std::vector<std::size_t> order(SortOrder sort = SortOrder::Arrival,
+                                               std::size_t limit = 100) const {
+    return printOrder(
+        devices.size(), [this](std::size_t i) -> const DeviceRecord & { return devices.at(i); },
+        sort, limit);
+  }
+
+  [[nodiscard]] std::vector<ScanRow> rows(SortOrder sort = SortOrder::Arrival,
                                           std::size_t limit = 100) const {
-    std::vector<ScanRow> all;
-    for (std::size_t i = 0; i < devices.size(); ++i) {
-      all.push_back(
-          {&devices.at(i), origins[i].interfaceName, origins[i].from, origins[i].warning, seen[i]});
-    }
-    return orderedRows(std::move(all), order, limit);
+    return collectRows(order(sort, limit), source());
+  }
+
+  // Standard output of a scan that found these devices.
+  [[nodiscard]] std::string text(OutputFormat format, SortOrder sort = SortOrder::Arrival,
+                                 std::size_t limit = 100) const {
+    std::string out;
+    const bool written =
+        writeResults(order(sort, limit), source(), format, [&out](std::string_view bytes) {
+          out.append(bytes);
+          return true;
+        });
+    return written ? out : "(refused)";
   }
 };
 
@@ -156,7 +181,7 @@ void ScanOutputTest::shouldAlignTheTableAndEscapeEveryCell() {
   // ESC, CR, LF and a byte past 0x7F: no raw control reaches the terminal, 0xE9 is one "é".
   listed.add({"10.0.0.30", "evil\x1b[2J\r\n\xe9", "02:00:00:00:00:02", "x\ty"},
              {"", "10.0.0.30", ""});
-  const std::string table = formatResults(listed.rows(), OutputFormat::Table);
+  const std::string table = listed.text(OutputFormat::Table);
   const std::string expected =
       "IP Address  Host Name         MAC Address        Other Info  Interface\n"
       "10.0.0.2    short             02:00:00:00:00:01  Info        eth0\n"
@@ -168,7 +193,7 @@ void ScanOutputTest::shouldNotPadEveryLineToOneHugeCell() {
   Listed listed;
   listed.add({"10.0.0.2", std::string(60'000, 'h'), "02:00:00:00:00:01", "a"});
   listed.add({"10.0.0.3", "b", "02:00:00:00:00:02", "a"});
-  const std::string table = formatResults(listed.rows(), OutputFormat::Table);
+  const std::string table = listed.text(OutputFormat::Table);
   const std::string last = table.substr(table.rfind('\n', table.size() - 2) + 1);
   QCOMPARE(q(last), q("10.0.0.3    b" + std::string(kMaxAlignedWidth + 1, ' ') +
                       "02:00:00:00:00:02  a           eth0\n"));
@@ -176,10 +201,10 @@ void ScanOutputTest::shouldNotPadEveryLineToOneHugeCell() {
 }
 
 void ScanOutputTest::shouldPrintNoTableWithoutDevices() {
-  const std::vector<ScanRow> none;
-  QCOMPARE(q(formatResults(none, OutputFormat::Table)), QString());
-  QCOMPARE(q(formatResults(none, OutputFormat::JsonLines)), QString());
-  QVERIFY(q(formatResults(none, OutputFormat::Csv)).startsWith(QLatin1String("\"IP Address\"")));
+  const Listed none;
+  QCOMPARE(q(none.text(OutputFormat::Table)), QString());
+  QCOMPARE(q(none.text(OutputFormat::JsonLines)), QString());
+  QVERIFY(q(none.text(OutputFormat::Csv)).startsWith(QLatin1String("\"IP Address\"")));
 }
 
 void ScanOutputTest::shouldAddInterfaceSenderAndTimeToTheWriters() {
@@ -188,8 +213,7 @@ void ScanOutputTest::shouldAddInterfaceSenderAndTimeToTheWriters() {
              "2026-12-15T14:03:22.123Z");
   listed.add({"10.0.0.3", "g", "02:00:00:00:00:02", "j"}, {"", "10.0.0.3", ""},
              "2026-12-15T14:03:23.004Z");
-  const std::vector<ScanRow> rows = listed.rows();
-  const QString json = q(formatResults(rows, OutputFormat::JsonLines));
+  const QString json = q(listed.text(OutputFormat::JsonLines));
   const QStringList lines = json.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   QCOMPARE(lines.size(), 2);
   QCOMPARE(lines[0],
@@ -201,7 +225,7 @@ void ScanOutputTest::shouldAddInterfaceSenderAndTimeToTheWriters() {
   QVERIFY2(lines[1].endsWith(QLatin1String(",\"seen\":\"2026-12-15T14:03:23.004Z\"}")),
            qPrintable(lines[1]));
   const QStringList csv =
-      q(formatResults(rows, OutputFormat::Csv)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+      q(listed.text(OutputFormat::Csv)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
   QCOMPARE(csv.size(), 3);
   QCOMPARE(csv[0], QStringLiteral("\"IP Address\",\"Host Name\",\"MAC Address\",\"Other Info\","
                                   "\"Interface\",\"From\",\"Last Seen\",\"Warning\""));
@@ -219,7 +243,7 @@ void ScanOutputTest::shouldCarryTheWarningInEveryFormat() {
   listed.add({"10.0.0.3", "g", "02:00:00:00:00:03", "j"}, {"eth0", "10.0.0.3", ""});
   const std::vector<ScanRow> rows = listed.rows();
 
-  const std::string table = formatResults(rows, OutputFormat::Table);
+  const std::string table = listed.text(OutputFormat::Table);
   const QStringList lines = q(table).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   QCOMPARE(lines.size(), 3);
   QVERIFY2(lines[1].startsWith(QLatin1String("! 10.0.0.2  ")), qPrintable(lines[1]));
@@ -227,13 +251,13 @@ void ScanOutputTest::shouldCarryTheWarningInEveryFormat() {
   QCOMPARE(q(tableFootnotes(rows)), q("! 10.0.0.2 (02:00:00:00:00:01): " + warning + "\n"));
 
   const QStringList json =
-      q(formatResults(rows, OutputFormat::JsonLines)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+      q(listed.text(OutputFormat::JsonLines)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   QVERIFY2(json[0].endsWith(QStringLiteral(
                ",\"warning\":\"Also answered by 02:00:00:00:00:02 (tw?in... caf\u00e9)\"}")),
            qPrintable(json[0]));
   QVERIFY2(!json[1].contains(QLatin1String("warning")), qPrintable(json[1]));
   const QStringList csv =
-      q(formatResults(rows, OutputFormat::Csv)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+      q(listed.text(OutputFormat::Csv)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
   QVERIFY2(csv[1].endsWith(
                QStringLiteral(",\"Also answered by 02:00:00:00:00:02 (tw?in... caf\u00e9)\"")),
            qPrintable(csv[1]));
@@ -252,12 +276,8 @@ void ScanOutputTest::shouldStreamALargeListInWholeLines() {
                {"eth0", "10.0.0.1", i % 7 == 0 ? "Also answered by 02:00:00:00:00:01" : ""},
                "2026-12-15T14:03:22.123Z");
   }
-  const std::vector<ScanRow> rows = listed.rows(SortOrder::Arrival, 3000);
-  std::vector<std::size_t> order(rows.size());
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    order[i] = i;
-  }
-  const ScanRowSource source = [&rows](std::size_t index, ScanRow &row) { row = rows[index]; };
+  const std::vector<std::size_t> order = listed.order(SortOrder::Arrival, 3000);
+  const ScanRowSource source = listed.source();
   for (const OutputFormat format : {OutputFormat::JsonLines, OutputFormat::Csv}) {
     std::vector<std::string> pieces;
     QVERIFY(writeResults(order, source, format, [&pieces](std::string_view bytes) {
@@ -271,7 +291,10 @@ void ScanOutputTest::shouldStreamALargeListInWholeLines() {
       QCOMPARE(piece.back(), '\n');
       joined += piece;
     }
-    QCOMPARE(joined, formatResults(rows, format));
+    // Every row once, after the CSV's header.
+    const qsizetype lines = q(joined).count(QLatin1Char('\n'));
+    QCOMPARE(lines, format == OutputFormat::Csv ? 3001 : 3000);
+    QVERIFY(joined.find("board-2999\"") != std::string::npos);
 
     // A reader that fails is not offered the rest.
     int offered = 0;

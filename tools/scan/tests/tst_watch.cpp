@@ -72,6 +72,8 @@ private Q_SLOTS:
   void shouldWriteJsonLinesWithEventAndUtcTimeFirst();
   void shouldWriteCsvWithEventAndTimeColumnsAndTheHeaderOnce();
   void shouldWriteTableLinesPaddedAsTheTableAndMarked();
+  void shouldSayWhatTheWatchAsksAndHowOften_data();
+  void shouldSayWhatTheWatchAsksAndHowOften();
 };
 
 void WatchTest::shouldReportAChangeOfWhatTheRowShows_data() {
@@ -220,25 +222,54 @@ void WatchTest::shouldWriteCsvWithEventAndTimeColumnsAndTheHeaderOnce() {
 
 void WatchTest::shouldWriteTableLinesPaddedAsTheTableAndMarked() {
   WatchEventWriter writer(OutputFormat::Table, utcClock);
-  QCOMPARE(q(writer.header()), QString());
   WatchedRow marked = board("02:5C:11:20:00:07", "10.99.0.7", "bench-7");
   marked.warning = "outside eth1's network\x1b[2J";
-  const WatchedRow wide{{"192.168.100.200", "a-much-longer-name", "02:5C:11:20:00:08", "fw 1.0"},
-                        "eth1",
-                        "192.168.100.200",
-                        ""};
-  std::string lines = writer.line({WatchEventKind::New, kT0, marked});
+  // A cell wider than its column pushes the rest of its own line, never the lines after it.
+  const WatchedRow wide{
+      {"192.168.100.200", "a-host-name-of-25-letters", "02:5C:11:20:00:08", "fw 1.0"},
+      "eth1",
+      "192.168.100.200",
+      ""};
+  std::string lines = writer.header();
+  lines += writer.line({WatchEventKind::New, kT0, marked});
   lines += writer.line({WatchEventKind::Changed, kT0 + 1s, wide});
   lines += writer.line({WatchEventKind::Gone, kT0 + 2s, marked});
   const std::string expected =
-      "14:03:22  new      10.99.0.7   bench-7    02:5C:11:20:00:07  fw 1.0      eth1  "
-      "! outside eth1's network\\x1b[2J\n"
-      "14:03:23  changed  192.168.100.200  a-much-longer-name  02:5C:11:20:00:08  fw 1.0      "
-      "eth1\n"
-      "14:03:24  gone     10.99.0.7        bench-7             02:5C:11:20:00:07  fw 1.0      eth1 "
-      " "
-      "! outside eth1's network\\x1b[2J\n";
+      "Time      Event    IP Address       Host Name             MAC Address        Other Info    "
+      "        Interface\n"
+      "14:03:22  new      10.99.0.7        bench-7               02:5C:11:20:00:07  fw 1.0        "
+      "        eth1  ! outside eth1's network\\x1b[2J\n"
+      "14:03:23  changed  192.168.100.200  a-host-name-of-25-letters  02:5C:11:20:00:08  fw 1.0   "
+      "             eth1\n"
+      "14:03:24  gone     10.99.0.7        bench-7               02:5C:11:20:00:07  fw 1.0        "
+      "        eth1  ! outside eth1's network\\x1b[2J\n";
   QCOMPARE(q(lines), q(expected));
+}
+
+void WatchTest::shouldSayWhatTheWatchAsksAndHowOften_data() {
+  QTest::addColumn<QStringList>("interfaces");
+  QTest::addColumn<int>("targets");
+  QTest::addColumn<int>("intervalMs");
+  QTest::addColumn<QString>("line");
+
+  QTest::newRow("two interfaces, the default round")
+      << QStringList{QStringLiteral("eth0"), QStringLiteral("eth1")} << 0 << 2000
+      << QStringLiteral("Watching eth0, eth1: a round every 2 s. Ctrl+C to stop.");
+  QTest::newRow("an interface and a network of targets, a part of a second")
+      << QStringList{QStringLiteral("eth0")} << 254 << 300
+      << QStringLiteral("Watching eth0, 254 target addresses: a round every 300 ms. Ctrl+C to "
+                        "stop.");
+  QTest::newRow("one target and no broadcast, seconds and a part")
+      << QStringList{} << 1 << 2500
+      << QStringLiteral("Watching 1 target address: a round every 2.5 s. Ctrl+C to stop.");
+}
+
+void WatchTest::shouldSayWhatTheWatchAsksAndHowOften() {
+  QFETCH(QStringList, interfaces);
+  QFETCH(int, targets);
+  QFETCH(int, intervalMs);
+  QFETCH(QString, line);
+  QCOMPARE(watchStartLine(interfaces, static_cast<std::size_t>(targets), intervalMs), line);
 }
 
 QTEST_GUILESS_MAIN(WatchTest)
