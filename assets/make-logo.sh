@@ -25,3 +25,6 @@ mkdir -p "$here/icons"
 for size in 16 22 24 32 48 64 128 256 512; do
   draw "$size" "$here/icons/$size.png"
 done
+# The window reads these before its first frame: stored, they cost a copy instead of a decoding.
+"$here/store-png" "$here/images/logo.png" "$here"/icons/16.png "$here"/icons/24.png \
+  "$here"/icons/32.png "$here"/icons/48.png "$here"/icons/64.png "$here"/icons/128.png

@@ -84,6 +84,25 @@ endif()
 install(FILES ${data}/firewall/vostrel-discoverer.ufw
   DESTINATION ${VOSTREL_UFW_DIR} RENAME vostrel-discoverer COMPONENT discoverer)
 
+# The watch as a systemd service, installed but not enabled, and its options file. With the
+# prefix /usr (a package) the options are read from /etc/default; under any other prefix from
+# the prefix's own etc/default, where the unit then looks for them too.
+if(TARGET vostrel-scan)
+  if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+    set(VOSTREL_DEFAULTS_DIR /etc/default)
+    set(defaults_destination /etc/default)
+  else()
+    set(VOSTREL_DEFAULTS_DIR ${CMAKE_INSTALL_FULL_SYSCONFDIR}/default)
+    set(defaults_destination ${CMAKE_INSTALL_SYSCONFDIR}/default)
+  endif()
+  configure_file(${data}/systemd/vostrel-scan-watch.service.in
+    ${PROJECT_BINARY_DIR}/systemd/vostrel-scan-watch.service @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/systemd/vostrel-scan-watch.service
+    DESTINATION lib/systemd/system COMPONENT scan)
+  install(FILES ${data}/systemd/vostrel-scan-watch.default
+    DESTINATION ${defaults_destination} RENAME vostrel-scan-watch COMPONENT scan)
+endif()
+
 # vostrel-scan's completions for bash, zsh and fish, where each shell looks for them. bash and
 # fish read every folder of $XDG_DATA_DIRS (/usr/local/share among them); zsh reads the
 # vendor-completions folder under /usr only, and site-functions under any other prefix, which is

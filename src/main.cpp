@@ -3,6 +3,7 @@
 
 #include "app/discoverer_application.hpp"
 #include "app/display_guard.hpp"
+#include "app/font_configuration.hpp"
 #include "app/parent_console.hpp"
 #include "app/startup.hpp"
 #include "core/console_output.hpp"
@@ -11,6 +12,7 @@
 #include <memory>
 
 int main(int argc, char **argv) {
+  vostrel::startReadingFontConfiguration();
   vostrel::useParentConsole();
   vostrel::ignoreBrokenPipes();
   int status = 0;

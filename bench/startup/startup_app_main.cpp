@@ -3,6 +3,7 @@
 
 // The program's own start-up (the very function src/main.cpp runs) with a first-frame report.
 #include "app/discoverer_application.hpp"
+#include "app/font_configuration.hpp"
 #include "app/startup.hpp"
 #include "first_frame_report.hpp"
 #include "ui/discover_page.hpp"
@@ -20,6 +21,8 @@ int main(int argc, char **argv) {
     return 2;
   }
   const QString reportPath = QString::fromLocal8Bit(argv[1]);
+  // As src/main.cpp starts: the font configuration is read while the toolkit starts.
+  vostrel::startReadingFontConfiguration();
   vostrel::DiscovererApplication application(argc, argv);
   const double toolkitReady = vostrel::bench::millisSinceLaunch();
 

@@ -28,13 +28,14 @@ _vostrel_scan() {
       return
       ;;
     --port | --target | --rate | --source-port | --wait | --quiet | --count | --repeat | \
-      --interval | --gone-after)
+      --interval | --gone-after | --listen | --name)
       COMPREPLY=()
       return
       ;;
     *)
       words='--port --interface --target --rate --source-port --wait --quiet --count --repeat
-        --interval --watch --gone-after --expect --format --sort --verbose --list-interfaces
+        --interval --watch --gone-after --expect --listen --name --format --sort --verbose
+        --list-interfaces
         --help --version'
       ;;
   esac

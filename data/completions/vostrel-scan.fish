@@ -24,6 +24,8 @@ complete -c vostrel-scan -l interval -x -d 'Time from one round to the next (ms)
 complete -c vostrel-scan -l watch -d 'Run until interrupted, printing each change'
 complete -c vostrel-scan -l gone-after -x -d 'With --watch: rounds without an answer before gone'
 complete -c vostrel-scan -l expect -r -F -d 'End once every board in FILE answered'
+complete -c vostrel-scan -l listen -x -d 'With --watch: serve the page, /sd and /metrics on [ADDR:]PORT'
+complete -c vostrel-scan -l name -x -d 'With --watch: the name on its page and labels'
 complete -c vostrel-scan -l format -x -a 'table jsonl csv' -d 'Output format'
 complete -c vostrel-scan -l sort -x -a 'ip mac host' -d 'Sort the rows'
 complete -c vostrel-scan -l verbose -d 'Write every console line to standard error'

@@ -8,20 +8,22 @@ VOSTREL_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 export VOSTREL_ROOT
 
 # Debian packages the project needs, by purpose. Installed only when missing.
+# Qt HTTP Server serves the watch's page and metrics; its CMake package needs Qt WebSockets too.
 VOSTREL_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
-  qt6-qpa-plugins libgl-dev fonts-dejavu-core)
+  qt6-qpa-plugins libgl-dev libfontconfig-dev fonts-dejavu-core qt6-httpserver-dev
+  qt6-websockets-dev)
 # What the app reads at run time: the IEEE lists that name each device's manufacturer.
 VOSTREL_RUN_PACKAGES=(ieee-data)
 VOSTREL_TEST_PACKAGES=(libgtest-dev python3 iproute2 xvfb xdotool xclip x11-utils imagemagick
   xdg-utils procps clang-format nftables desktop-file-utils appstream groff-base reuse zsh fish
-  shellcheck git)
+  prometheus prometheus-blackbox-exporter chromium curl shellcheck git)
 # scripts/package: dpkg-shlibdeps (dpkg-dev) and file for CPack, lintian for the result;
 # scripts/check-package: debootstrap for the fresh Debian 12.
 VOSTREL_PACKAGE_PACKAGES=(dpkg-dev file lintian)
 VOSTREL_CHECK_PACKAGE_PACKAGES=(debootstrap iproute2)
 # The sanitizer pass uses g++'s own runtimes; fuzzing needs clang's libFuzzer.
 VOSTREL_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
-VOSTREL_BENCH_PACKAGES=(libbenchmark-dev ieee-data)
+VOSTREL_BENCH_PACKAGES=(libbenchmark-dev ieee-data valgrind)
 
 vostrel_log() { printf '==> %s\n' "$*" >&2; }
 

@@ -3,12 +3,15 @@
 
 #include "app/application_shell.hpp"
 
+#include "app/font_configuration.hpp"
+#include "ui/compiled_png.hpp"
 #include "ui/discover_page.hpp"
 #include "ui/window_caption.hpp"
 
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMainWindow>
+#include <QPixmap>
 
 namespace vostrel {
 
@@ -19,7 +22,8 @@ QString ApplicationShell::title() {
 QIcon ApplicationShell::windowIcon() {
   QIcon icon;
   for (const int size : {16, 24, 32, 48, 64, 128}) {
-    icon.addFile(QStringLiteral(":/assets/icons/%1.png").arg(size), QSize(size, size));
+    icon.addPixmap(
+        QPixmap::fromImage(readCompiledPng(QStringLiteral(":/assets/icons/%1.png").arg(size))));
   }
   return icon;
 }
@@ -29,6 +33,8 @@ ApplicationShell::ApplicationShell(QMainWindow &window, SocketLayer &sockets, Ur
   // not end with it, the counted ones included.
   QGuiApplication::setDesktopFileName(QStringLiteral(VOSTREL_APP_ID));
   QGuiApplication::setWindowIcon(windowIcon());
+  // The page's widgets ask for fonts.
+  finishReadingFontConfiguration();
   // The window owns the page from here on; the page says what the caption is.
   auto *page = new DiscoverPage(sockets, opener);
   window.setWindowTitle(page->caption());

@@ -16,15 +16,6 @@ namespace {
 constexpr std::array<std::string_view, 4> kJsonKeys{"ip", "host", "mac", "info"};
 constexpr char kHexDigits[] = "0123456789abcdef";
 
-void appendLatin1AsUtf8(std::string &out, unsigned char c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-    return;
-  }
-  out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-  out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-}
-
 // A value as a spreadsheet cell: the guard is decided on the value as the device sent it, and
 // the quote mark is written before the escaped text. Escaping keeps a first '=', '+', '-' or '@'
 // and turns a first TAB or CR into "\t" or "\r", so deciding on the escaped text would guard
@@ -93,6 +84,17 @@ void appendJsonEscaped(std::string &out, unsigned char u) {
   appendLatin1AsUtf8(out, u);
 }
 
+} // namespace
+
+void appendLatin1AsUtf8(std::string &out, unsigned char c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+    return;
+  }
+  out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+  out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+}
+
 void appendJsonString(std::string &out, std::string_view text) {
   out.push_back('"');
   std::size_t plainFrom = 0;
@@ -108,6 +110,8 @@ void appendJsonString(std::string &out, std::string_view text) {
   out.append(text, plainFrom, text.size() - plainFrom);
   out.push_back('"');
 }
+
+namespace {
 
 void appendJsonMember(std::string &out, std::string_view key, std::string_view value) {
   appendJsonString(out, key);

@@ -74,6 +74,11 @@ private:
 // stays one row of four cells wherever it is pasted and a pasted cell never runs as a formula.
 [[nodiscard]] std::string tabSeparatedRow(const DeviceRecord &record);
 
+// One character of network text (ISO 8859-1) as UTF-8: every byte is a valid character.
+void appendLatin1AsUtf8(std::string &out, unsigned char c);
+// Network text as a quoted JSON string, escaped as the JSON Lines writer escapes its values.
+void appendJsonString(std::string &out, std::string_view text);
+
 // True for a cell that the CSV writer guards with a leading '\'' (see above).
 [[nodiscard]] bool isFormulaGuarded(std::string_view cell) noexcept;
 

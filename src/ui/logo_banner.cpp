@@ -4,6 +4,7 @@
 #include "ui/logo_banner.hpp"
 
 #include "discovery/unhandled_error.hpp"
+#include "ui/compiled_png.hpp"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,19 +20,23 @@ namespace {
 
 constexpr int kBarPadding = 10;
 
+QImage logoImage() {
+  return readCompiledPng(QStringLiteral(":/assets/images/logo.png"));
+}
+
 } // namespace
 
-LogoBanner::LogoBanner(QWidget *parent)
-    : QWidget(parent), image_(QStringLiteral(":/assets/images/logo.png")), logo_(new QLabel(this)) {
+LogoBanner::LogoBanner(QWidget *parent) : QWidget(parent), logo_(new QLabel(this)) {
   logo_->setObjectName(QStringLiteral("logo"));
   logo_->setAccessibleName(QStringLiteral("Logo"));
   logo_->setAlignment(Qt::AlignCenter);
-  const int width = image_.isNull() || image_.height() == 0
-                        ? kLogoHeight
-                        : static_cast<int>(std::lround(static_cast<double>(kLogoHeight) *
-                                                       image_.width() / image_.height()));
+  const QImage image = logoImage();
+  hasImage_ = !image.isNull() && image.height() != 0;
+  const int width = !hasImage_ ? kLogoHeight
+                               : static_cast<int>(std::lround(static_cast<double>(kLogoHeight) *
+                                                              image.width() / image.height()));
   logo_->setFixedSize(width, kLogoHeight);
-  scaleLogo();
+  scaleLogo(image);
 
   auto *layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, kBarPadding, 0, kBarPadding);
@@ -52,8 +57,14 @@ void LogoBanner::showEvent(QShowEvent *event) {
 }
 
 void LogoBanner::scaleLogo() {
+  if (hasImage_ && devicePixelRatioF() != scaledFor_) {
+    scaleLogo(logoImage());
+  }
+}
+
+void LogoBanner::scaleLogo(const QImage &image) {
   const qreal ratio = devicePixelRatioF();
-  if (image_.isNull() || ratio == scaledFor_) {
+  if (image.isNull() || ratio == scaledFor_) {
     return;
   }
   scaledFor_ = ratio;
@@ -61,7 +72,7 @@ void LogoBanner::scaleLogo() {
   const QSize box(static_cast<int>(std::ceil(logo_->width() * ratio)),
                   static_cast<int>(std::ceil(logo_->height() * ratio)));
   QPixmap scaled = QPixmap::fromImage(
-      image_.scaled(box, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
+      image.scaled(box, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
   scaled.setDevicePixelRatio(ratio);
   logo_->setPixmap(scaled);
 }

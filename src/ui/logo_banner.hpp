@@ -26,10 +26,13 @@ protected:
   void showEvent(QShowEvent *event) override;
 
 private:
+  // The picture is read again only when the pixel ratio changes, so the window does not keep
+  // the full-size copy for as long as it runs.
   void scaleLogo();
+  void scaleLogo(const QImage &image);
 
-  QImage image_;
   QLabel *logo_;
+  bool hasImage_ = false;
   qreal scaledFor_ = 0;
   bool followsScreen_ = false;
 };

@@ -76,7 +76,7 @@ def main(binary, folder):
                 (["vostrel-scan", "--interface", ""], interfaces),
                 (["vostrel-scan", "--expect", "ben"], {"bench.csv", "bench-2.txt"}),
                 (["vostrel-scan", "--port", ""], set()),
-                (["vostrel-scan", "--watch", "--li"], {"--list-interfaces"})):
+                (["vostrel-scan", "--watch", "--li"], {"--list-interfaces", "--listen"})):
             expect_equal(f"bash: {words!r}", bash_candidates(bash, words, env, work), want)
 
         expect_equal("fish: options", {c for c in fish_candidates(fish, "vostrel-scan --", env,

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "answer_schedule.hpp"
+#include "board_pages.hpp"
 #include "request_log.hpp"
 #include "sim_loop.hpp"
 #include "sim_options.hpp"
@@ -79,10 +80,14 @@ int main(int argc, char **argv) {
     SimulatedBoards boards(options, options.payloadFile
                                         ? std::optional(readWholeFile(*options.payloadFile))
                                         : std::nullopt);
+    std::optional<BoardPages> pages;
+    if (options.httpPort) {
+      pages.emplace(*options.httpPort);
+    }
     SimLoop loop(std::move(boards), std::move(endpoints),
                  AnswerSchedule(options.delayMs, options.jitterMs, options.burst, options.seed,
                                 options.lossPercent),
-                 requestLog);
+                 requestLog, pages ? &*pages : nullptr);
     std::cout << "vostrel-device-sim: " << options.count
               << " device(s) listening on 0.0.0.0:" << options.port << std::endl;
     const int status = loop.run(stopFd);

@@ -14,22 +14,28 @@
 namespace vostrel::sim {
 
 SimLoop::SimLoop(SimulatedBoards boards, std::vector<UdpEndpoint> endpoints,
-                 AnswerSchedule schedule, RequestLog &requestLog)
+                 AnswerSchedule schedule, RequestLog &requestLog, BoardPages *pages)
     : m_boards(std::move(boards)), m_start(Clock::now()), m_endpoints(std::move(endpoints)),
-      m_schedule(std::move(schedule)), m_requestLog(requestLog) {}
+      m_schedule(std::move(schedule)), m_requestLog(requestLog), m_pages(pages) {}
 
 int SimLoop::run(int stopDescriptor) {
   std::vector<pollfd> watched;
-  watched.push_back(pollfd{stopDescriptor, POLLIN, 0});
-  for (const auto &endpoint : m_endpoints) {
-    watched.push_back(pollfd{endpoint.descriptor(), POLLIN, 0});
-  }
-
   for (;;) {
-    for (auto &entry : watched) {
-      entry.revents = 0;
+    watched.clear();
+    watched.push_back(pollfd{stopDescriptor, POLLIN, 0});
+    for (const auto &endpoint : m_endpoints) {
+      watched.push_back(pollfd{endpoint.descriptor(), POLLIN, 0});
     }
-    const int ready = ::poll(watched.data(), watched.size(), pollTimeoutMs());
+    const std::size_t firstPage = watched.size();
+    int timeoutMs = pollTimeoutMs();
+    if (m_pages != nullptr) {
+      m_pages->addPollEntries(watched);
+      const int pagesMs = m_pages->pollTimeoutMs();
+      if (pagesMs >= 0 && (timeoutMs < 0 || pagesMs < timeoutMs)) {
+        timeoutMs = pagesMs;
+      }
+    }
+    const int ready = ::poll(watched.data(), watched.size(), timeoutMs);
     if (ready < 0 && errno != EINTR) {
       std::cerr << "vostrel-device-sim: poll: " << std::strerror(errno) << '\n';
       return 1;
@@ -38,10 +44,13 @@ int SimLoop::run(int stopDescriptor) {
       std::cout << "vostrel-device-sim: stopping" << std::endl;
       return 0;
     }
-    for (std::size_t i = 1; i < watched.size(); ++i) {
+    for (std::size_t i = 1; i < firstPage; ++i) {
       if ((watched[i].revents & POLLIN) != 0) {
         drain(m_endpoints[i - 1]);
       }
+    }
+    if (m_pages != nullptr) {
+      m_pages->handle(watched.data() + firstPage, watched.size() - firstPage);
     }
     sendDueAnswers();
   }

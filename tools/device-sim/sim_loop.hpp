@@ -4,6 +4,7 @@
 #pragma once
 
 #include "answer_schedule.hpp"
+#include "board_pages.hpp"
 #include "request_log.hpp"
 #include "simulated_boards.hpp"
 #include "udp_endpoint.hpp"
@@ -21,8 +22,9 @@ class SimLoop {
 public:
   // `endpoints[0]` listens on 0.0.0.0; when more are given, answers leave from endpoints[1..]
   // round-robin. The boards' times count from the loop's construction.
+  // `pages`, when given, serves the boards' web pages from the same loop.
   SimLoop(SimulatedBoards boards, std::vector<UdpEndpoint> endpoints, AnswerSchedule schedule,
-          RequestLog &requestLog);
+          RequestLog &requestLog, BoardPages *pages = nullptr);
 
   // Runs until `stopDescriptor` (a signalfd) becomes readable. Returns the exit status.
   [[nodiscard]] int run(int stopDescriptor);
@@ -54,6 +56,7 @@ private:
   std::vector<UdpEndpoint> m_endpoints;
   AnswerSchedule m_schedule;
   RequestLog &m_requestLog;
+  BoardPages *m_pages;
   std::priority_queue<PendingAnswer, std::vector<PendingAnswer>, std::greater<>> m_pending;
   std::uint64_t m_nextSequence = 0;
   Clock::time_point m_nextSendAllowed{};

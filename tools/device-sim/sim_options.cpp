@@ -68,7 +68,8 @@ private:
 };
 
 [[nodiscard]] bool isValueOption(std::string_view name) {
-  static constexpr std::array<std::string_view, 22> kNames = {"--port",
+  static constexpr std::array<std::string_view, 23> kNames = {"--port",
+                                                              "--http",
                                                               "--count",
                                                               "--host-pattern",
                                                               "--mac-base",
@@ -177,6 +178,12 @@ ParsedCommandLine parseCommandLine(std::span<const std::string_view> args) {
       options.ip = text;
     } else if (name == "--web-port") {
       options.webPort = text;
+    } else if (name == "--http") {
+      std::uint16_t port = 0;
+      if (!parseNumber(text, port) || port == 0) {
+        return failure("--http: not a TCP port from 1 to 65535: '" + text + "'");
+      }
+      options.httpPort = port;
     } else if (name == "--payload-file") {
       options.payloadFile = text;
     } else if (name == "--delay-ms") {
@@ -251,6 +258,9 @@ Options:
   --info TEXT         trailing information tokens (default "Simulated device"; may be empty)
   --ip TEXT           add the token ip:TEXT (the address the device reports for itself)
   --web-port TEXT     add the token Port:TEXT (the device's web server port)
+  --http PORT         serve each board's web page on TCP port PORT of every local address:
+                      GET and HEAD of any path answer a small page, as a board's built-in web
+                      server would (combine with --web-port PORT so the page is announced)
   --payload-file FILE send the bytes of FILE as is (any bytes) instead of the generated text,
                       once per device
   --delay-ms N        wait N ms after a request before answering (default 0)

@@ -22,6 +22,8 @@ struct SimOptions {
   std::string info = "Simulated device";
   std::optional<std::string> ip;
   std::optional<std::string> webPort;
+  // TCP port of the boards' built-in web pages; none are served when unset.
+  std::optional<std::uint16_t> httpPort;
   std::optional<std::string> payloadFile;
   std::uint32_t delayMs = 0;
   std::uint32_t jitterMs = 0;

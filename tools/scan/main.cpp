@@ -5,10 +5,14 @@
 #include "scan_output.hpp"
 #include "scanner.hpp"
 #include "terminal.hpp"
+#include "watch_boards.hpp"
+#include "watch_listener.hpp"
 #include "watch_output.hpp"
+#include "watch_service.hpp"
 
 #include "core/console_output.hpp"
 #include "core/console_text.hpp"
+#include "core/vendor_registry.hpp"
 #include "discovery/interfaces.hpp"
 #include "discovery/termination_signals.hpp"
 #include "discovery/udp_socket.hpp"
@@ -96,8 +100,21 @@ int listInterfaces() {
 // to a reader that does not take it), writing each event as it happens. A reader that goes away
 // ends it quietly with status 0, as a signal does; any other failure of standard output ends it
 // with status 2, since the events would be lost from then on.
-int watch(Scanner &scanner, OutputFormat format, StandardErrorReport &report) {
-  WatchEventWriter writer(format);
+int watch(Scanner &scanner, const ScanOptions &options, StandardErrorReport &report) {
+  WatchEventWriter writer(options.format);
+  WatchBoards boards(options.name, options.expect);
+  std::unique_ptr<QObject> listener;
+  if (options.listen) {
+    QString error;
+    listener = startWatchListener(*options.listen, boards, error);
+    if (!listener) {
+      report.problem(error);
+      finishConsole(kUsageError);
+      return kUsageError;
+    }
+    boards.setVendors(VendorRegistry::load(VendorRegistry::kDefaultDirectory));
+  }
+  WatchService service(scanner, boards, std::chrono::milliseconds(options.intervalMs));
   bool outputFailed = false;
   bool readerGone = false;
   const auto write = [&](const std::string &text) {
@@ -131,7 +148,16 @@ int watch(Scanner &scanner, OutputFormat format, StandardErrorReport &report) {
                      });
   }
   write(writer.header());
-  scanner.setWatchSink([&](const WatchEvent &event) { write(writer.line(event)); });
+  // Without a listener nobody reads the boards: the watch then holds only those present.
+  scanner.setWatchSink([&](const WatchEvent &event) {
+    if (listener) {
+      boards.event(event);
+    }
+    write(writer.line(event));
+  });
+  if (listener) {
+    scanner.setAnswerSink([&](const WatchedRow &row, WallTime at) { boards.answered(row, at); });
+  }
   QTimer readerCheck;
   QObject::connect(&readerCheck, &QTimer::timeout, &scanner, [&] {
     if (!readerGone && standardOutputPipeClosed()) {
@@ -142,6 +168,7 @@ int watch(Scanner &scanner, OutputFormat format, StandardErrorReport &report) {
   readerCheck.start(250);
   QTimer::singleShot(0, &scanner, [&scanner] { scanner.start(); });
   QCoreApplication::exec();
+  service.stopping();
   scanner.stop();
   int status = 0;
   // A reader that is gone before the first round (`| true`) ends the watch before it sends.
@@ -165,7 +192,7 @@ int runScan(const ScanOptions &options) {
   QObject::connect(&scanner, &Scanner::finished, QCoreApplication::instance(),
                    &QCoreApplication::quit);
   if (options.watch) {
-    return watch(scanner, options.format, report);
+    return watch(scanner, options, report);
   }
   QTimer progress;
   std::size_t shownCount = 0;
@@ -261,6 +288,12 @@ int main(int argc, char **argv) {
     return listInterfaces();
   case ScanCommand::Scan:
     break;
+  }
+  if (parsed.options.listen && !httpListenerBuilt()) {
+    StandardErrorReport(false).problem(
+        QStringLiteral("--listen: this build of vostrel-scan has no HTTP listener. See "
+                       "vostrel-scan --help."));
+    return kUsageError;
   }
   return runScan(parsed.options);
 }

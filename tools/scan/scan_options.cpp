@@ -7,6 +7,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QSysInfo>
 
 #include <limits>
 
@@ -88,8 +89,19 @@ struct Options {
   QCommandLineOption expect{QStringLiteral("expect"),
                             QStringLiteral("End once every board in FILE (MACs, or an earlier "
                                            "CSV or JSON Lines export) answered; each missing "
-                                           "one is named and the exit status is 3."),
+                                           "one is named and the exit status is 3. With "
+                                           "--watch: mark their events, and say once which "
+                                           "did not answer in the first --gone-after rounds."),
                             QStringLiteral("FILE")};
+  QCommandLineOption listen{QStringLiteral("listen"),
+                            QStringLiteral("With --watch: serve a page at /, Prometheus service "
+                                           "discovery at /sd and metrics at /metrics on this "
+                                           "port of every IPv4 address, or of ADDR only."),
+                            QStringLiteral("[ADDR:]PORT")};
+  QCommandLineOption name{QStringLiteral("name"),
+                          QStringLiteral("With --watch: this watcher's name on its page and in "
+                                         "its labels (default: the host name)."),
+                          QStringLiteral("TEXT")};
   QCommandLineOption format{QStringLiteral("format"),
                             QStringLiteral("table (default), jsonl or csv."),
                             QStringLiteral("FORMAT"), QStringLiteral("table")};
@@ -148,8 +160,8 @@ ParsedScanCommandLine parseScanCommandLine(const QStringList &arguments,
   const QCommandLineOption help = parser.addHelpOption();
   const QCommandLineOption version = parser.addVersionOption();
   parser.addOptions({o.port, o.interface, o.target, o.rate, o.sourcePort, o.wait, o.quiet, o.count,
-                     o.repeat, o.interval, o.watch, o.goneAfter, o.expect, o.format, o.sort,
-                     o.verbose, o.listInterfaces});
+                     o.repeat, o.interval, o.watch, o.goneAfter, o.expect, o.listen, o.name,
+                     o.format, o.sort, o.verbose, o.listInterfaces});
 
   if (!parser.parse(arguments)) {
     return usageError(parser.errorText());
@@ -302,11 +314,24 @@ ParsedScanCommandLine parseScanCommandLine(const QStringList &arguments,
   }
   options.verbose = parser.isSet(o.verbose);
 
-  if (parser.isSet(o.expect)) {
-    if (options.watch) {
-      return usageError(QStringLiteral("--expect and --watch cannot be used together: a watch "
-                                       "never ends on its own."));
+  for (const QCommandLineOption *watchOnly : {&o.listen, &o.name}) {
+    if (parser.isSet(*watchOnly) && !options.watch) {
+      return usageError(QStringLiteral("--%1 works only with --watch: a scan ends on its own.")
+                            .arg(watchOnly->names().constFirst()));
     }
+  }
+  if (parser.isSet(o.listen)) {
+    const ListenParse listen = parseListenAddress(parser.value(o.listen).toStdString());
+    if (!listen.listen) {
+      return usageError(QStringLiteral("--listen: %1.").arg(QString::fromStdString(listen.error)));
+    }
+    options.listen = listen.listen;
+  }
+  if (options.watch) {
+    options.name = parser.isSet(o.name) ? parser.value(o.name) : QSysInfo::machineHostName();
+  }
+
+  if (parser.isSet(o.expect)) {
     QString error;
     options.expect = ExpectList::read(parser.value(o.expect), error);
     if (!options.expect) {

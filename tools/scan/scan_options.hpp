@@ -4,6 +4,7 @@
 #pragma once
 
 #include "expect_list.hpp"
+#include "listen_address.hpp"
 #include "target_addresses.hpp"
 
 #include <QString>
@@ -40,8 +41,13 @@ struct ScanOptions {
   bool watch = false;
   // A watched device is gone once it missed this many rounds in a row.
   int goneAfter = 3;
-  // The boards that should answer; the scan ends once all have.
+  // The boards that should answer; the scan ends once all have. A watch marks them in its
+  // events and says once which did not answer in its first `goneAfter` rounds.
   std::optional<ExpectList> expect;
+  // With --watch: serve a page, service discovery and metrics over HTTP here.
+  std::optional<ListenAddress> listen;
+  // With --watch: the watcher's name on its page and in its labels (the host name by default).
+  QString name;
   OutputFormat format = OutputFormat::Table;
   SortOrder sort = SortOrder::Arrival;
   bool verbose = false;

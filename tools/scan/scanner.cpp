@@ -145,14 +145,16 @@ void Scanner::startRound() {
   if (tracker_) {
     // The tracker remembers who is present; the session's list holds one round's answers only,
     // so a board that leaves costs nothing once it is gone.
-    for (const WatchEvent &event : tracker_->roundEnded(std::chrono::system_clock::now())) {
-      if (watchSink_) {
-        watchSink_(event);
-      }
+    for (WatchEvent &event : tracker_->roundEnded(std::chrono::system_clock::now())) {
+      emitWatchEvent(std::move(event));
+    }
+    if (roundsSent_ > 0 && ++watchRoundsEnded_ == options_.goneAfter) {
+      reportMissingExpected();
     }
     session_.clearDevices();
   }
   sendBroadcasts();
+  Q_EMIT roundStarted();
   if (!session_.boundPort().has_value() || stopping_) {
     return;
   }
@@ -202,6 +204,10 @@ void Scanner::sendBroadcasts() {
     printLatin1Line("No interface can broadcast: sending only to the --target addresses");
     return;
   }
+  roundInterfaces_.clear();
+  for (const BroadcastLink &link : links) {
+    roundInterfaces_.append(link.name);
+  }
   // A broadcast that fails must not close the socket: the targets' requests and every answer
   // go through it too.
   const RequestOutcome sent =
@@ -242,6 +248,7 @@ void Scanner::roundSent() {
   }
   if (tracker_) {
     roundTimer_.start(options_.intervalMs);
+    Q_EMIT roundRequestsSent();
     return;
   }
   if (roundsSent_ < options_.repeat) {
@@ -302,7 +309,8 @@ void Scanner::deviceAppended(int row) {
   if (stopping_) {
     return;
   }
-  if ((options_.count || expect_) && goalReached()) {
+  // A watch goes on when every expected board is there: it is waiting for them to leave too.
+  if (!tracker_ && (options_.count || expect_) && goalReached()) {
     stop();
     return;
   }
@@ -323,11 +331,35 @@ void Scanner::deviceAnswered(int row) {
   watchRows_(static_cast<std::size_t>(row), answered);
   WatchedRow watched{*answered.record, std::move(answered.interfaceName), std::move(answered.from),
                      std::move(answered.warning)};
-  if (std::optional<WatchEvent> event =
-          tracker_->answered(std::move(watched), std::chrono::system_clock::now())) {
-    if (watchSink_) {
-      watchSink_(*event);
-    }
+  const WallTime now = std::chrono::system_clock::now();
+  if (answerSink_) {
+    answerSink_(watched, now);
+  }
+  if (std::optional<WatchEvent> event = tracker_->answered(std::move(watched), now)) {
+    emitWatchEvent(std::move(*event));
+  }
+}
+
+void Scanner::emitWatchEvent(WatchEvent event) {
+  event.expected = options_.expect && options_.expect->indexOf(event.row.record.macAddress);
+  if (watchSink_) {
+    watchSink_(event);
+  }
+}
+
+// Once, when the first --gone-after rounds are over: a board that should be on the bench and
+// has not answered by then is as absent as one that left.
+void Scanner::reportMissingExpected() {
+  if (!expect_) {
+    return;
+  }
+  const WallTime now = std::chrono::system_clock::now();
+  for (const ExpectedBoard &board : expect_->missing()) {
+    WatchEvent event;
+    event.kind = WatchEventKind::Missing;
+    event.time = now;
+    event.row.record.macAddress = board.mac;
+    emitWatchEvent(std::move(event));
   }
 }
 

@@ -77,10 +77,19 @@ public:
   [[nodiscard]] int intervalMs() const noexcept { return options_.intervalMs; }
   // With --watch: where the events go. Without one they are dropped.
   void setWatchSink(WatchSink sink) { watchSink_ = std::move(sink); }
+  // With --watch: takes every answer as it comes, before the events are worked out from it.
+  using AnswerSink = std::function<void(const WatchedRow &row, WallTime at)>;
+  void setAnswerSink(AnswerSink sink) { answerSink_ = std::move(sink); }
+  // The interfaces the latest round broadcast on.
+  [[nodiscard]] const QStringList &roundInterfaces() const noexcept { return roundInterfaces_; }
 
 Q_SIGNALS:
   void finished();
   void deviceCountChanged(std::size_t count);
+  // A round begins: its broadcasts are out (roundInterfaces() names where), its targets follow.
+  void roundStarted();
+  // Every request of the round is out; the next round follows after --interval.
+  void roundRequestsSent();
   // Once, when the first round's broadcasts are out (or only targets are asked): the
   // interfaces the request went out on.
   void firstRoundStarted(const QStringList &interfaces);
@@ -96,6 +105,8 @@ private:
   void deviceAppended(int row);
   void deviceAnswered(int row);
   [[nodiscard]] bool goalReached() const;
+  void emitWatchEvent(WatchEvent event);
+  void reportMissingExpected();
   [[nodiscard]] std::vector<std::uint32_t> targetsNotAnswered() const;
 
   ScanOptions options_;
@@ -116,6 +127,9 @@ private:
   std::optional<ExpectCheck> expect_;
   std::optional<WatchTracker> tracker_;
   WatchSink watchSink_;
+  AnswerSink answerSink_;
+  QStringList roundInterfaces_;
+  int watchRoundsEnded_ = 0;
   std::size_t requestsDelivered_ = 0;
   bool requestsDone_ = false;
   bool stopping_ = false;

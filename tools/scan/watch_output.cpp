@@ -88,6 +88,9 @@ std::string WatchEventWriter::line(const WatchEvent &event) {
     out += row;
   } else {
     out.append("{\"event\":\"").append(name).append("\",\"time\":\"").append(time).append("\",");
+    if (event.expected) {
+      out.append("\"expected\":true,");
+    }
     // The writer's object without its opening brace.
     out.append(row, 1);
   }

@@ -27,6 +27,8 @@ std::string_view watchEventName(WatchEventKind kind) noexcept {
     return "changed";
   case WatchEventKind::Gone:
     return "gone";
+  case WatchEventKind::Missing:
+    return "missing";
   }
   return "new";
 }

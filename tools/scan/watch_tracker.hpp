@@ -28,16 +28,19 @@ struct WatchedRow {
   std::string warning;
 };
 
-enum class WatchEventKind { New, Changed, Gone };
+// Missing: a board of the --expect list that has not answered in the watch's first rounds.
+enum class WatchEventKind { New, Changed, Gone, Missing };
 
-// "new", "changed" or "gone": the event's name in every format.
+// "new", "changed", "gone" or "missing": the event's name in every format.
 [[nodiscard]] std::string_view watchEventName(WatchEventKind kind) noexcept;
 
 struct WatchEvent {
   WatchEventKind kind = WatchEventKind::New;
   WallTime time;
-  // For `gone`, the row of the device's last event.
+  // For `gone`, the row of the device's last event; for `missing`, only the MAC.
   WatchedRow row;
+  // The board is on the --expect list.
+  bool expected = false;
 };
 
 // Turns rounds of answers into events: `new` at a MAC's first answer (or its first after

@@ -4,6 +4,7 @@
 #include "scan_options.hpp"
 
 #include <QMap>
+#include <QSysInfo>
 #include <QTest>
 
 #include <initializer_list>
@@ -45,6 +46,13 @@ QMap<QString, QString> described(const ScanOptions &o) {
       {QStringLiteral("goneAfter"), QString::number(o.goneAfter)},
       {QStringLiteral("expect"),
        o.expect ? QString::number(o.expect->boards().size()) : QStringLiteral("none")},
+      {QStringLiteral("listen"),
+       !o.listen
+           ? QStringLiteral("none")
+           : (o.listen->address ? QString::fromStdString(vostrel::formatIpv4(*o.listen->address))
+                                : QStringLiteral("any")) +
+                 QLatin1Char(':') + QString::number(o.listen->port)},
+      {QStringLiteral("name"), o.name},
   };
 }
 
@@ -94,6 +102,11 @@ void ScanOptionsTest::shouldReadOptions_data() {
   row("a watch with its own interval and gone-after",
       {"--interval", "500", "--watch", "--gone-after", "1"}, ScanCommand::Scan,
       "watch=yes;interval=500;goneAfter=1");
+  row("a watch listens on every address", {"--watch", "--listen", "9477", "--name", "bench-3"},
+      ScanCommand::Scan, "listen=any:9477;name=bench-3");
+  row("a watch listens on one address", {"--watch", "--listen", "127.0.0.1:65535"},
+      ScanCommand::Scan, "listen=127.0.0.1:65535");
+  row("a watch is named after the host by default", {"--watch"}, ScanCommand::Scan, "listen=none");
   row("decimal port", {"--port", "40000"}, ScanCommand::Scan, "port=40000;boundPort=40000");
   row("hex port with either prefix case", {"--port=0X765f"}, ScanCommand::Scan, "port=30303");
   row("lowest and highest ports", {"--port", "1", "--source-port", "65535"}, ScanCommand::Scan,
@@ -156,6 +169,9 @@ void ScanOptionsTest::shouldReadOptions() {
     }
     QCOMPARE(commands, 3);
   }
+  if (parsed.options.watch && !arguments.contains(QLatin1String("--name"))) {
+    QCOMPARE(parsed.options.name, QSysInfo::machineHostName());
+  }
 }
 
 void ScanOptionsTest::shouldRefuseWithOneSentence_data() {
@@ -188,8 +204,19 @@ void ScanOptionsTest::shouldRefuseWithOneSentence_data() {
   row("more than 100 rounds", {"--repeat", "101"}, "--repeat: '101' is not a number of rounds");
   row("negative interval", {"--interval", "-5"}, "--interval: '-5' is not a whole number");
   row("gone after no round", {"--watch", "--gone-after", "0"}, "--gone-after: '0' is not");
-  row("expect with watch", {"--watch", "--expect", "/dev/null"},
-      "--expect and --watch cannot be used together");
+  row("expect with watch is read as without", {"--watch", "--expect", "/dev/null"},
+      "--expect: /dev/null holds no MAC address.");
+  row("listen without watch", {"--listen", "9477"}, "--listen works only with --watch");
+  row("name without watch", {"--name", "bench-3"}, "--name works only with --watch");
+  row("listen port 0", {"--watch", "--listen", "0"},
+      "--listen: '0' is not PORT or ADDR:PORT with a port from 1 to 65535.");
+  row("listen port past 65535", {"--watch", "--listen", "127.0.0.1:65536"},
+      "--listen: '127.0.0.1:65536' is not PORT");
+  row("listen without a port", {"--watch", "--listen", "127.0.0.1:"}, "is not PORT");
+  row("listen on a host name", {"--watch", "--listen", "localhost:9477"},
+      "--listen: 'localhost:9477' does not start with an IPv4 address");
+  row("listen on an IPv6 address", {"--watch", "--listen", "[::1]:9477"},
+      "does not start with an IPv4 address");
   row("expect file that cannot be read", {"--expect", "/nonexistent/boards.txt"},
       "--expect: cannot read /nonexistent/boards.txt");
   row("expect file without a MAC", {"--expect", "/dev/null"},

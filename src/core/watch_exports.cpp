@@ -1,0 +1,336 @@
+// SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
+// SPDX-License-Identifier: MIT
+
+#include "core/watch_exports.hpp"
+
+#include "core/console_text.hpp"
+#include "core/device_list_writer.hpp"
+
+#include <chrono>
+#include <cstdio>
+
+namespace vostrel {
+namespace {
+
+std::string latin1AsUtf8(std::string_view latin1) {
+  std::string out;
+  out.reserve(latin1.size());
+  for (const char c : latin1) {
+    appendLatin1AsUtf8(out, static_cast<unsigned char>(c));
+  }
+  return out;
+}
+
+// UTF-8 text as a JSON string: invalid sequences become U+FFFD, so the document always parses.
+void appendUtf8JsonString(std::string &out, std::string_view text) {
+  out.push_back('"');
+  for (std::size_t at = 0; at < text.size();) {
+    const Decoded decoded = decodeUtf8(text, at);
+    const char32_t c = decoded.codePoint;
+    if (c == U'"' || c == U'\\') {
+      out.push_back('\\');
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x20 || c == 0x7F) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+      out += escaped;
+    } else if (c == 0xFFFD) {
+      out += "\xEF\xBF\xBD";
+    } else {
+      out.append(text, at, decoded.length);
+    }
+    at += decoded.length;
+  }
+  out.push_back('"');
+}
+
+// A label value of the text format: UTF-8 with the backslash, the quote and the line feed
+// escaped, the three characters the format gives a meaning. Network text is converted a
+// character at a time, so that no label needs a copy of its own.
+void appendLabelValue(std::string &out, std::string_view text, bool latin1) {
+  out.push_back('"');
+  for (const char c : text) {
+    switch (c) {
+    case '\\':
+      out += "\\\\";
+      break;
+    case '"':
+      out += "\\\"";
+      break;
+    case '\n':
+      out += "\\n";
+      break;
+    default:
+      if (latin1) {
+        appendLatin1AsUtf8(out, static_cast<unsigned char>(c));
+      } else {
+        out.push_back(c);
+      }
+    }
+  }
+  out.push_back('"');
+}
+
+struct Label {
+  std::string_view name;
+  std::string_view text;
+  // Network text, one char per byte; else UTF-8.
+  bool latin1 = true;
+};
+
+void appendSample(std::string &out, std::string_view family, std::initializer_list<Label> labels,
+                  std::string_view value) {
+  out += family;
+  if (labels.size() != 0) {
+    out.push_back('{');
+    bool first = true;
+    for (const Label &label : labels) {
+      if (!first) {
+        out.push_back(',');
+      }
+      first = false;
+      out += label.name;
+      out.push_back('=');
+      appendLabelValue(out, label.text, label.latin1);
+    }
+    out.push_back('}');
+  }
+  out.push_back(' ');
+  out += value;
+  out.push_back('\n');
+}
+
+void appendFamily(std::string &out, std::string_view family, std::string_view type,
+                  std::string_view help) {
+  out += "# HELP ";
+  out += family;
+  out.push_back(' ');
+  out += help;
+  out += "\n# TYPE ";
+  out += family;
+  out.push_back(' ');
+  out += type;
+  out.push_back('\n');
+}
+
+// Seconds since the epoch with milliseconds, as Prometheus reads timestamps.
+std::string epochSeconds(WallTime at) {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch());
+  const long long whole = ms.count() / 1000;
+  const long long rest = ms.count() % 1000;
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld.%03lld", whole, rest < 0 ? -rest : rest);
+  return text;
+}
+
+std::string_view trueOrFalse(bool value) {
+  return value ? "true" : "false";
+}
+
+void appendJsonMember(std::string &out, std::string_view key, std::string_view utf8) {
+  appendUtf8JsonString(out, key);
+  out.push_back(':');
+  appendUtf8JsonString(out, utf8);
+}
+
+void appendCell(std::string &out, std::string_view utf8) {
+  out += "<td>";
+  appendHtmlEscaped(out, utf8);
+  out += "</td>";
+}
+
+// The page's look: the window's white page with its one accent colour.
+constexpr std::string_view kPageStyle =
+    "body{font-family:sans-serif;margin:1.5em;color:#222;background:#fff}"
+    "h1{font-size:1.4em;color:#0a5fa8}"
+    "table{border-collapse:collapse}"
+    "th,td{text-align:left;padding:.25em .75em;border-bottom:1px solid #ddd;vertical-align:top}"
+    "th{color:#0a5fa8}"
+    "td.mark{max-width:40em}"
+    "tr.missing td{color:#a00}";
+
+} // namespace
+
+void appendHtmlEscaped(std::string &out, std::string_view text) {
+  for (const char c : text) {
+    switch (c) {
+    case '&':
+      out += "&amp;";
+      break;
+    case '<':
+      out += "&lt;";
+      break;
+    case '>':
+      out += "&gt;";
+      break;
+    case '"':
+      out += "&quot;";
+      break;
+    case '\'':
+      out += "&#39;";
+      break;
+    default:
+      out.push_back(c);
+    }
+  }
+}
+
+std::string serviceDiscoveryJson(const std::vector<WatchBoard> &boards, const WatchFacts &facts) {
+  std::string out = "[";
+  bool first = true;
+  for (const WatchBoard &board : boards) {
+    if (board.pageTarget.empty()) {
+      continue;
+    }
+    if (!first) {
+      out.push_back(',');
+    }
+    first = false;
+    out += "{\"targets\":[";
+    appendUtf8JsonString(out, board.pageTarget);
+    out += "],\"labels\":{\"mac\":";
+    appendJsonString(out, board.mac);
+    out += ",\"hostname\":";
+    appendJsonString(out, board.hostName);
+    out += ",\"interface\":";
+    appendJsonString(out, board.interfaceName);
+    out.push_back(',');
+    appendJsonMember(out, "scanner", facts.name);
+    out.push_back(',');
+    appendJsonMember(out, "expected", trueOrFalse(board.expected));
+    out.push_back(',');
+    appendJsonMember(out, "present", trueOrFalse(board.present));
+    out += "}}";
+  }
+  out += "]\n";
+  return out;
+}
+
+std::string metricsText(const std::vector<WatchBoard> &boards, const WatchFacts &facts) {
+  std::string out;
+  out.reserve(boards.size() * 300 + 1024);
+  appendFamily(out, "vostrel_board_up", "gauge",
+               "1 while the board answers, 0 once it is gone or when an expected board never "
+               "answered.");
+  for (const WatchBoard &board : boards) {
+    appendSample(out, "vostrel_board_up",
+                 {{"mac", board.mac}, {"expected", trueOrFalse(board.expected), false}},
+                 board.present ? "1" : "0");
+  }
+  appendFamily(out, "vostrel_board_info", "gauge",
+               "Where the board was last seen: its address, host name and interface.");
+  for (const WatchBoard &board : boards) {
+    if (board.lastSeen) {
+      appendSample(out, "vostrel_board_info",
+                   {{"mac", board.mac},
+                    {"ip", board.ipAddress},
+                    {"hostname", board.hostName},
+                    {"interface", board.interfaceName}},
+                   "1");
+    }
+  }
+  appendFamily(out, "vostrel_board_last_seen_timestamp_seconds", "gauge",
+               "When the board last answered, in seconds since the epoch.");
+  for (const WatchBoard &board : boards) {
+    if (board.lastSeen) {
+      appendSample(out, "vostrel_board_last_seen_timestamp_seconds", {{"mac", board.mac}},
+                   epochSeconds(*board.lastSeen));
+    }
+  }
+  appendFamily(out, "vostrel_watch_rounds_total", "counter", "Rounds of requests begun.");
+  appendSample(out, "vostrel_watch_rounds_total", {}, std::to_string(facts.rounds));
+  appendFamily(out, "vostrel_watch_events_total", "counter",
+               "Events said, by kind: new, changed, gone and missing.");
+  for (const auto &[name, count] : facts.events) {
+    appendSample(out, "vostrel_watch_events_total", {{"event", name, false}},
+                 std::to_string(count));
+  }
+  appendFamily(out, "vostrel_watch_interfaces", "gauge", "Interfaces the last round broadcast on.");
+  appendSample(out, "vostrel_watch_interfaces", {}, std::to_string(facts.interfaces.size()));
+  return out;
+}
+
+std::string watchPageHtml(const std::vector<WatchBoard> &boards, const WatchFacts &facts,
+                          WallTime now, int refreshSeconds) {
+  std::string out;
+  out.reserve(boards.size() * 400 + 2048);
+  out += "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+         "<meta http-equiv=\"refresh\" content=\"";
+  out += std::to_string(refreshSeconds);
+  out += "\"><title>";
+  appendHtmlEscaped(out, facts.name);
+  out += " \xE2\x80\x94 vostrel-scan watch</title><style>";
+  out += kPageStyle;
+  out += "</style></head>\n<body><h1>";
+  appendHtmlEscaped(out, facts.name);
+  out += "</h1>\n<p>";
+  std::size_t present = 0;
+  std::size_t missing = 0;
+  for (const WatchBoard &board : boards) {
+    present += board.present ? 1 : 0;
+    missing += (board.expected && !board.present) ? 1 : 0;
+  }
+  out += std::to_string(present);
+  out += present == 1 ? " board answers" : " boards answer";
+  if (!facts.expectFile.empty()) {
+    out += ", ";
+    out += std::to_string(missing);
+    out += " of the expected boards in ";
+    appendHtmlEscaped(out, facts.expectFile);
+    out += missing == 1 ? " is missing" : " are missing";
+  }
+  out += ". Round ";
+  out += std::to_string(facts.rounds);
+  out += " on ";
+  if (facts.interfaces.empty()) {
+    out += "no interface";
+  } else {
+    for (std::size_t i = 0; i < facts.interfaces.size(); ++i) {
+      out += i == 0 ? "" : ", ";
+      appendHtmlEscaped(out, latin1AsUtf8(facts.interfaces[i]));
+    }
+  }
+  out += "; this page was made at ";
+  out += utcTimeText(now);
+  out += " and reloads every ";
+  out += std::to_string(refreshSeconds);
+  out += " s.</p>\n<table>\n<tr><th>IP Address</th><th>Host Name</th><th>MAC Address</th>"
+         "<th>Other Info</th><th>Vendor</th><th>Interface</th><th>Last Answered (UTC)</th>"
+         "<th>Mark</th></tr>\n";
+  for (const WatchBoard &board : boards) {
+    const bool isMissing = !board.present;
+    out += isMissing ? "<tr class=\"missing\">" : "<tr>";
+    const std::string ip = latin1AsUtf8(board.ipAddress);
+    if (!board.pageUrl.empty()) {
+      out += "<td><a href=\"";
+      appendHtmlEscaped(out, board.pageUrl);
+      out += "\">";
+      appendHtmlEscaped(out, ip);
+      out += "</a></td>";
+    } else {
+      appendCell(out, ip);
+    }
+    appendCell(out, latin1AsUtf8(board.hostName));
+    appendCell(out, latin1AsUtf8(board.mac));
+    appendCell(out, latin1AsUtf8(board.otherInfo));
+    appendCell(out, board.vendor);
+    appendCell(out, latin1AsUtf8(board.interfaceName));
+    appendCell(out, board.lastSeen ? utcTimeText(*board.lastSeen) : "never");
+    std::string mark;
+    if (isMissing) {
+      mark = board.lastSeen ? (board.expected ? "Missing: gone" : "Gone")
+                            : "Missing: has not answered";
+      if (!board.warning.empty()) {
+        mark += ". ";
+      }
+    }
+    mark += board.warning;
+    out += "<td class=\"mark\">";
+    appendHtmlEscaped(out, mark);
+    out += "</td></tr>\n";
+  }
+  out += "</table>\n</body></html>\n";
+  return out;
+}
+
+} // namespace vostrel

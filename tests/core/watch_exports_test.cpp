@@ -1,0 +1,213 @@
+// SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
+// SPDX-License-Identifier: MIT
+
+#include "core/watch_exports.hpp"
+
+#include "row_name.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace vostrel {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct EscapeCase {
+  std::string name;
+  std::string input;
+  std::string output;
+};
+
+void PrintTo(const EscapeCase &row, std::ostream *out) {
+  *out << row.name;
+}
+
+class HtmlEscape : public testing::TestWithParam<EscapeCase> {};
+
+TEST_P(HtmlEscape, makesTextThatCannotBecomeMarkup) {
+  std::string out;
+  appendHtmlEscaped(out, GetParam().input);
+  EXPECT_EQ(out, GetParam().output);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Text, HtmlEscape,
+    testing::Values(EscapeCase{"plainTextIsUnchanged", "board-07 v1.2", "board-07 v1.2"},
+                    EscapeCase{"hostNameWithoutSpacesCannotOpenATag", "<img/src/onerror=alert(1)>",
+                               "&lt;img/src/onerror=alert(1)&gt;"},
+                    EscapeCase{"quotesCannotLeaveAnAttribute", "x\" onmouseover='y'",
+                               "x&quot; onmouseover=&#39;y&#39;"},
+                    EscapeCase{"ampersandIsEscapedFirstAndOnce", "&lt;", "&amp;lt;"},
+                    EscapeCase{"utf8PassesUnchanged", "caf\xC3\xA9", "caf\xC3\xA9"}),
+    rowName<EscapeCase>);
+
+WallTime at(std::int64_t milliseconds) {
+  return WallTime(std::chrono::milliseconds(milliseconds));
+}
+
+WatchBoard presentBoard() {
+  WatchBoard board;
+  board.mac = "00:04:A3:12:34:56";
+  board.ipAddress = "10.0.0.7";
+  board.hostName = "board-07";
+  board.otherInfo = "v1.2";
+  board.interfaceName = "enp3s0";
+  board.pageUrl = "http://10.0.0.7";
+  board.pageTarget = "10.0.0.7";
+  board.lastSeen = at(1'798'812'345'123);
+  board.present = true;
+  board.expected = true;
+  return board;
+}
+
+WatchFacts bench3() {
+  WatchFacts facts;
+  facts.name = "bench-3";
+  facts.interfaces = {"enp3s0"};
+  facts.rounds = 42;
+  facts.events = {{"new", 2}, {"changed", 0}, {"gone", 1}, {"missing", 1}};
+  return facts;
+}
+
+TEST(ServiceDiscovery, isOneGroupABoardWithAPageAndAnEmptyListWithoutOne) {
+  WatchBoard left = presentBoard();
+  left.mac = "02:00:00:00:00:08";
+  left.ipAddress = "10.0.0.8:8080";
+  left.pageTarget = "10.0.0.8:8080";
+  left.hostName = "board-08";
+  left.present = false;
+  left.expected = false;
+  WatchBoard neverSeen;
+  neverSeen.mac = "02:00:00:00:00:09";
+  neverSeen.expected = true;
+
+  EXPECT_EQ(serviceDiscoveryJson({presentBoard(), left, neverSeen}, bench3()),
+            "[{\"targets\":[\"10.0.0.7\"],\"labels\":{\"mac\":\"00:04:A3:12:34:56\","
+            "\"hostname\":\"board-07\",\"interface\":\"enp3s0\",\"scanner\":\"bench-3\","
+            "\"expected\":\"true\",\"present\":\"true\"}},"
+            "{\"targets\":[\"10.0.0.8:8080\"],\"labels\":{\"mac\":\"02:00:00:00:00:08\","
+            "\"hostname\":\"board-08\",\"interface\":\"enp3s0\",\"scanner\":\"bench-3\","
+            "\"expected\":\"false\",\"present\":\"false\"}}]\n");
+  EXPECT_EQ(serviceDiscoveryJson({neverSeen}, bench3()), "[]\n");
+}
+
+TEST(ServiceDiscovery, escapesBoardTextAsJsonAndReadsItAsOneByteACharacter) {
+  WatchBoard board = presentBoard();
+  board.hostName = "a\"b\\c\n\xE9";
+  WatchFacts facts = bench3();
+  facts.name = "lab \"3\"\x01";
+  const std::string json = serviceDiscoveryJson({board}, facts);
+  EXPECT_NE(json.find("\"hostname\":\"a\\\"b\\\\c\\n\xC3\xA9\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"scanner\":\"lab \\\"3\\\"\\u0001\""), std::string::npos) << json;
+}
+
+TEST(Metrics, givesEveryFamilyWithHelpAndTypeAndOneSampleABoard) {
+  WatchBoard gone = presentBoard();
+  gone.mac = "02:00:00:00:00:08";
+  gone.present = false;
+  gone.expected = false;
+  WatchBoard neverSeen;
+  neverSeen.mac = "02:00:00:00:00:09";
+  neverSeen.expected = true;
+
+  EXPECT_EQ(
+      metricsText({presentBoard(), gone, neverSeen}, bench3()),
+      "# HELP vostrel_board_up 1 while the board answers, 0 once it is gone or when an expected "
+      "board never answered.\n"
+      "# TYPE vostrel_board_up gauge\n"
+      "vostrel_board_up{mac=\"00:04:A3:12:34:56\",expected=\"true\"} 1\n"
+      "vostrel_board_up{mac=\"02:00:00:00:00:08\",expected=\"false\"} 0\n"
+      "vostrel_board_up{mac=\"02:00:00:00:00:09\",expected=\"true\"} 0\n"
+      "# HELP vostrel_board_info Where the board was last seen: its address, host name and "
+      "interface.\n"
+      "# TYPE vostrel_board_info gauge\n"
+      "vostrel_board_info{mac=\"00:04:A3:12:34:56\",ip=\"10.0.0.7\",hostname=\"board-07\","
+      "interface=\"enp3s0\"} 1\n"
+      "vostrel_board_info{mac=\"02:00:00:00:00:08\",ip=\"10.0.0.7\",hostname=\"board-07\","
+      "interface=\"enp3s0\"} 1\n"
+      "# HELP vostrel_board_last_seen_timestamp_seconds When the board last answered, in "
+      "seconds since the epoch.\n"
+      "# TYPE vostrel_board_last_seen_timestamp_seconds gauge\n"
+      "vostrel_board_last_seen_timestamp_seconds{mac=\"00:04:A3:12:34:56\"} 1798812345.123\n"
+      "vostrel_board_last_seen_timestamp_seconds{mac=\"02:00:00:00:00:08\"} 1798812345.123\n"
+      "# HELP vostrel_watch_rounds_total Rounds of requests begun.\n"
+      "# TYPE vostrel_watch_rounds_total counter\n"
+      "vostrel_watch_rounds_total 42\n"
+      "# HELP vostrel_watch_events_total Events said, by kind: new, changed, gone and missing.\n"
+      "# TYPE vostrel_watch_events_total counter\n"
+      "vostrel_watch_events_total{event=\"new\"} 2\n"
+      "vostrel_watch_events_total{event=\"changed\"} 0\n"
+      "vostrel_watch_events_total{event=\"gone\"} 1\n"
+      "vostrel_watch_events_total{event=\"missing\"} 1\n"
+      "# HELP vostrel_watch_interfaces Interfaces the last round broadcast on.\n"
+      "# TYPE vostrel_watch_interfaces gauge\n"
+      "vostrel_watch_interfaces 1\n");
+}
+
+struct LabelCase {
+  std::string name;
+  std::string hostName;
+  std::string label;
+};
+
+void PrintTo(const LabelCase &row, std::ostream *out) {
+  *out << row.name;
+}
+
+class MetricsLabel : public testing::TestWithParam<LabelCase> {};
+
+TEST_P(MetricsLabel, isEscapedAsTheFormatSaysAndValidUtf8) {
+  WatchBoard board = presentBoard();
+  board.hostName = GetParam().hostName;
+  const std::string text = metricsText({board}, bench3());
+  EXPECT_NE(text.find("hostname=\"" + GetParam().label + "\""), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BoardText, MetricsLabel,
+    testing::Values(
+        LabelCase{"backslashIsDoubled", "a\\b", "a\\\\b"},
+        LabelCase{"quoteIsEscaped", "a\"b", "a\\\"b"},
+        LabelCase{"lineFeedCannotStartASample", "a\nvostrel_board_up 1", "a\\nvostrel_board_up 1"},
+        LabelCase{"latin1ByteBecomesItsCharacter", "caf\xE9", "caf\xC3\xA9"},
+        LabelCase{"bytesOfInvalidUtf8BecomeCharactersToo", "\xC3(\xFF", "\xC3\x83(\xC3\xBF"}),
+    rowName<LabelCase>);
+
+TEST(WatchPage, showsHostileBoardTextAsTextAndNeedsNoScript) {
+  WatchBoard board = presentBoard();
+  board.hostName = "<img/src/onerror=alert(1)>";
+  board.otherInfo = "<img src=x onerror=alert(1)>";
+  board.warning = "Outside enp3s0's network. To reach it: sudo ip address add 10.0.0.254/24 dev "
+                  "enp3s0";
+  WatchBoard neverSeen;
+  neverSeen.mac = "02:00:00:00:00:09";
+  neverSeen.expected = true;
+  WatchFacts facts = bench3();
+  facts.name = "<b>bench</b>";
+  facts.expectFile = "bench.csv";
+
+  const std::string page = watchPageHtml({board, neverSeen}, facts, at(0), 5);
+  EXPECT_EQ(page.find("<img"), std::string::npos);
+  EXPECT_EQ(page.find("<b>"), std::string::npos);
+  EXPECT_EQ(page.find("<script"), std::string::npos);
+  EXPECT_NE(page.find("<td>&lt;img/src/onerror=alert(1)&gt;</td>"), std::string::npos);
+  EXPECT_NE(page.find("<td>&lt;img src=x onerror=alert(1)&gt;</td>"), std::string::npos);
+  EXPECT_NE(page.find("<title>&lt;b&gt;bench&lt;/b&gt;"), std::string::npos);
+  EXPECT_NE(page.find("<meta http-equiv=\"refresh\" content=\"5\">"), std::string::npos);
+  EXPECT_NE(page.find("<a href=\"http://10.0.0.7\">10.0.0.7</a>"), std::string::npos);
+  EXPECT_NE(page.find("sudo ip address add 10.0.0.254/24 dev enp3s0"), std::string::npos);
+  EXPECT_NE(page.find("<tr class=\"missing\"><td></td><td></td><td>02:00:00:00:00:09</td>"),
+            std::string::npos);
+  EXPECT_NE(page.find("Missing: has not answered"), std::string::npos);
+  EXPECT_NE(page.find("1 of the expected boards in bench.csv is missing. Round 42 on enp3s0"),
+            std::string::npos)
+      << page;
+}
+
+} // namespace
+} // namespace vostrel

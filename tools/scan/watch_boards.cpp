@@ -1,0 +1,184 @@
+// SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
+// SPDX-License-Identifier: MIT
+
+#include "watch_boards.hpp"
+
+#include "ui/device_url.hpp"
+
+#include <QUrl>
+
+#include <algorithm>
+#include <utility>
+
+namespace vostrel::scan {
+
+namespace {
+
+std::size_t eventIndex(WatchEventKind kind) {
+  return static_cast<std::size_t>(kind);
+}
+
+constexpr std::array<WatchEventKind, 4> kEventKinds{WatchEventKind::New, WatchEventKind::Changed,
+                                                    WatchEventKind::Gone, WatchEventKind::Missing};
+
+// The page the window would open for the address the board reports, and its host and port;
+// nothing when the window would refuse to open it.
+void fillPage(WatchBoard &board) {
+  try {
+    const QUrl url = deviceUrl(QString::fromLatin1(board.ipAddress), false);
+    board.pageUrl = urlText(url).toStdString();
+    board.pageTarget = url.host(QUrl::FullyEncoded).toStdString();
+    if (url.port() != -1) {
+      board.pageTarget += ':' + std::to_string(url.port());
+    }
+  } catch (const UrlParseError &) {
+    board.pageUrl.clear();
+    board.pageTarget.clear();
+  }
+}
+
+} // namespace
+
+WatchBoards::WatchBoards(QString name, std::optional<ExpectList> expected, std::size_t maxBoards)
+    : name_(name.toStdString()), expected_(std::move(expected)), maxBoards_(maxBoards) {
+  if (expected_) {
+    for (const ExpectedBoard &board : expected_->boards()) {
+      WatchBoard waiting;
+      waiting.mac = board.mac;
+      waiting.expected = true;
+      waiting_.emplace(board.mac, boards_.size());
+      boards_.push_back(std::move(waiting));
+    }
+  }
+}
+
+void WatchBoards::setVendors(VendorRegistry vendors) {
+  ++generation_;
+  vendors_ = std::move(vendors);
+  for (WatchBoard &board : boards_) {
+    board.vendor = vendors_.lookup(board.mac).value_or("");
+  }
+}
+
+void WatchBoards::answered(const WatchedRow &row, WallTime at) {
+  ++generation_;
+  const std::string &mac = row.record.macAddress;
+  auto found = index_.find(mac);
+  if (found == index_.end()) {
+    std::size_t place = boards_.size();
+    const std::optional<std::string> normalised = expected_ ? normalisedMac(mac) : std::nullopt;
+    if (const auto waiting = normalised ? waiting_.find(*normalised) : waiting_.end();
+        waiting != waiting_.end()) {
+      // An expected board's first answer takes its place in the list.
+      place = waiting->second;
+      waiting_.erase(waiting);
+    } else {
+      if (boards_.size() >= maxBoards_) {
+        dropOldestGone();
+        if (boards_.size() >= maxBoards_) {
+          return;
+        }
+      }
+      place = boards_.size();
+      boards_.emplace_back();
+      boards_.back().expected = expected_ && expected_->indexOf(mac).has_value();
+    }
+    WatchBoard &board = boards_[place];
+    board.mac = mac;
+    board.vendor = vendors_.lookup(mac).value_or("");
+    found = index_.emplace(mac, place).first;
+  }
+  WatchBoard &board = boards_[found->second];
+  if (!board.lastSeen || board.ipAddress != row.record.ipAddress) {
+    board.ipAddress = row.record.ipAddress;
+    fillPage(board);
+  }
+  board.hostName = row.record.hostName;
+  board.otherInfo = row.record.otherInfo;
+  board.interfaceName = row.interfaceName;
+  board.warning = row.warning;
+  board.lastSeen = at;
+  board.present = true;
+}
+
+void WatchBoards::event(const WatchEvent &event) {
+  ++generation_;
+  ++eventCounts_[eventIndex(event.kind)];
+  if (event.kind != WatchEventKind::Gone) {
+    return;
+  }
+  if (const auto found = index_.find(event.row.record.macAddress); found != index_.end()) {
+    boards_[found->second].present = false;
+  }
+}
+
+// Rare (the list is full of boards that left): a walk and a new index are cheap beside it.
+void WatchBoards::dropOldestGone() {
+  auto oldest = boards_.end();
+  for (auto board = boards_.begin(); board != boards_.end(); ++board) {
+    if (board->present || board->expected) {
+      continue;
+    }
+    if (oldest == boards_.end() || board->lastSeen < oldest->lastSeen) {
+      oldest = board;
+    }
+  }
+  if (oldest != boards_.end()) {
+    boards_.erase(oldest);
+    reindex();
+  }
+}
+
+void WatchBoards::reindex() {
+  index_.clear();
+  waiting_.clear();
+  for (std::size_t i = 0; i < boards_.size(); ++i) {
+    if (boards_[i].lastSeen) {
+      index_.emplace(boards_[i].mac, i);
+    } else {
+      waiting_.emplace(boards_[i].mac, i);
+    }
+  }
+}
+
+void WatchBoards::roundStarted(const QStringList &interfaces, SteadyTime at) {
+  ++generation_;
+  ++rounds_;
+  roundBegan_ = at;
+  requestsSent_.reset();
+  interfaces_.clear();
+  for (const QString &name : interfaces) {
+    interfaces_.push_back(name.toLatin1().toStdString());
+  }
+}
+
+void WatchBoards::roundRequestsSent(SteadyTime at) {
+  requestsSent_ = at;
+}
+
+bool WatchBoards::roundsOnTime(SteadyTime now, std::chrono::milliseconds interval) const {
+  if (!roundBegan_) {
+    return false;
+  }
+  if (!requestsSent_) {
+    // Requests still going out (a paced sweep of --target addresses): the loop is working.
+    return true;
+  }
+  return now - *requestsSent_ <= 2 * std::max(interval, std::chrono::milliseconds(1));
+}
+
+WatchFacts WatchBoards::facts() const {
+  WatchFacts facts;
+  facts.name = name_;
+  facts.interfaces = interfaces_;
+  facts.rounds = rounds_;
+  for (const WatchEventKind kind : kEventKinds) {
+    facts.events.emplace_back(std::string(watchEventName(kind)), eventCounts_[eventIndex(kind)]);
+  }
+  if (expected_) {
+    facts.expectFile = expected_->fileName().toStdString();
+  }
+  return facts;
+}
+
+} // namespace vostrel::scan

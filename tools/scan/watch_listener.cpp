@@ -1,0 +1,298 @@
+// SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
+// SPDX-License-Identifier: MIT
+
+#include "watch_listener.hpp"
+
+#include "watch_boards.hpp"
+
+#include "core/watch_exports.hpp"
+
+#include <QAbstractHttpServer>
+#include <QHostAddress>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <chrono>
+#include <list>
+#include <optional>
+#include <string>
+
+namespace vostrel::scan {
+
+namespace {
+
+using namespace std::chrono_literals;
+using Status = QHttpServerResponder::StatusCode;
+
+// A GET carries no body: its request line and headers fit easily in this, and nothing that
+// does not has any business here.
+constexpr qint64 kMaxRequestBytes = 16 * 1024;
+constexpr qsizetype kMaxHeaders = 64;
+// Connections open at once. Past this the oldest is closed to make room, so that a crowd of
+// idle or stuck clients can never keep a new one out.
+constexpr std::size_t kMaxConnections = 512;
+// A connection that completes no request and takes none of its answer for this long is closed:
+// idle keep-alive connections, requests that never end and readers that never read.
+constexpr auto kIdleTimeout = 5s;
+// A client that asks again before it took most of the last answer is not reading: it is closed
+// rather than given another answer to hold. And all the answers waiting to be taken stay under
+// a bound, the largest closed first, so that unread answers cannot fill the memory.
+constexpr qint64 kMaxUnsentBytes = 1024 * 1024;
+constexpr qint64 kMaxUnsentTotal = 64 * 1024 * 1024;
+// How often the page reloads itself, a little more than two rounds of the default interval.
+constexpr int kPageRefreshSeconds = 5;
+
+// Accepts the connections the HTTP server then reads, and keeps them in bounds: how many are
+// open, how much each request may hold, and how long a connection may make no progress.
+class BoundedTcpServer final : public QTcpServer {
+public:
+  using QTcpServer::QTcpServer;
+
+  // A request was read whole: its connection starts afresh. False when the connection was
+  // closed instead, as one that does not read its answers.
+  [[nodiscard]] bool takeRequest(QTcpSocket *socket) {
+    Connection *connection = find(socket);
+    if (connection == nullptr) {
+      return false;
+    }
+    if (socket->bytesToWrite() > kMaxUnsentBytes) {
+      close(socket);
+      return false;
+    }
+    connection->requestBytes = 0;
+    connection->requestLines = 0;
+    connection->idle->start(kIdleTimeout);
+    while (true) {
+      qint64 unsent = 0;
+      QTcpSocket *largest = nullptr;
+      for (const Connection &open : connections_) {
+        unsent += open.socket->bytesToWrite();
+        if (largest == nullptr || open.socket->bytesToWrite() > largest->bytesToWrite()) {
+          largest = open.socket;
+        }
+      }
+      if (unsent <= kMaxUnsentTotal || largest == nullptr) {
+        return true;
+      }
+      close(largest);
+      if (largest == socket) {
+        return false;
+      }
+    }
+  }
+
+protected:
+  void incomingConnection(qintptr descriptor) override {
+    auto *socket = new QTcpSocket(this);
+    if (!socket->setSocketDescriptor(descriptor)) {
+      delete socket;
+      return;
+    }
+    // The HTTP server keeps a request's bytes until the request is whole: this bounds them.
+    socket->setReadBufferSize(2 * kMaxRequestBytes);
+    if (connections_.size() >= kMaxConnections) {
+      close(connections_.front().socket);
+    }
+    auto *idle = new QTimer(socket);
+    idle->setSingleShot(true);
+    connect(idle, &QTimer::timeout, this, [this, socket] { close(socket); });
+    idle->start(kIdleTimeout);
+    connections_.push_back({socket, idle, 0, 0});
+    connect(socket, &QObject::destroyed, this, [this, socket] { forget(socket); });
+    // Connected before the HTTP server's own reader, so it sees each byte first.
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { counted(socket); });
+    connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] {
+      if (Connection *connection = find(socket)) {
+        connection->idle->start(kIdleTimeout);
+      }
+    });
+    addPendingConnection(socket);
+  }
+
+private:
+  struct Connection {
+    QTcpSocket *socket;
+    QTimer *idle;
+    qint64 requestBytes;
+    qsizetype requestLines;
+  };
+
+  Connection *find(QTcpSocket *socket) {
+    for (Connection &connection : connections_) {
+      if (connection.socket == socket) {
+        return &connection;
+      }
+    }
+    return nullptr;
+  }
+
+  void forget(QTcpSocket *socket) {
+    connections_.remove_if([socket](const Connection &c) { return c.socket == socket; });
+  }
+
+  void close(QTcpSocket *socket) {
+    forget(socket);
+    socket->abort();
+    socket->deleteLater();
+  }
+
+  void counted(QTcpSocket *socket) {
+    Connection *connection = find(socket);
+    if (connection == nullptr) {
+      return;
+    }
+    const QByteArray arrived = socket->peek(socket->bytesAvailable());
+    connection->requestBytes += arrived.size();
+    // Every header field takes a line: counting the line ends bounds them, whatever the HTTP
+    // server keeps of them.
+    connection->requestLines += arrived.count('\n');
+    if (connection->requestBytes <= kMaxRequestBytes &&
+        connection->requestLines <= kMaxHeaders + 2) {
+      return;
+    }
+    // Too large, or too many fields, to be a request of ours: the HTTP server never reads it, the
+    // client is told, and the connection ends once that is sent.
+    disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
+    socket->write("HTTP/1.1 431 Request Header Fields Too Large\r\nContent-Length: 0\r\n"
+                  "Connection: close\r\n\r\n");
+    socket->disconnectFromHost();
+  }
+
+  // In order of arrival: the first is the one to close when there are too many. A few hundred
+  // at most, so a walk through them costs nothing beside a request.
+  std::list<Connection> connections_;
+};
+
+struct Answer {
+  Status status = Status::Ok;
+  QByteArray contentType;
+  std::string body;
+};
+
+class WatchHttpServer final : public QAbstractHttpServer {
+public:
+  WatchHttpServer(const WatchBoards &boards, BoundedTcpServer *tcp) : boards_(boards), tcp_(tcp) {
+    bind(tcp);
+  }
+
+protected:
+  bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override {
+    if (!tcp_->takeRequest(socket)) {
+      return true;
+    }
+    const QHttpServerRequest::Method method = request.method();
+    const bool head = method == QHttpServerRequest::Method::Head;
+    QHttpServerResponder responder = makeResponder(request, socket);
+    const bool closing = request.value("connection").compare("close", Qt::CaseInsensitive) == 0;
+    if (method != QHttpServerRequest::Method::Get && !head) {
+      respond(responder,
+              {Status::MethodNotAllowed, "text/plain; charset=utf-8",
+               "Only GET and HEAD are answered here.\n"},
+              false, closing);
+    } else {
+      respond(responder, answer(request.url().path()), head, closing);
+    }
+    if (closing) {
+      socket->disconnectFromHost();
+    }
+    return true;
+  }
+
+  void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override {
+    QHttpServerResponder responder = makeResponder(request, socket);
+    respond(responder, {Status::NotFound, "text/plain; charset=utf-8", "Not found.\n"}, false,
+            false);
+  }
+
+private:
+  [[nodiscard]] Answer answer(const QString &path) const {
+    if (path == u"/") {
+      return {Status::Ok, "text/html; charset=utf-8",
+              watchPageHtml(boards_.boards(), boards_.facts(), std::chrono::system_clock::now(),
+                            kPageRefreshSeconds)};
+    }
+    if (path == u"/sd") {
+      return {Status::Ok, "application/json", kept(sd_, [this] {
+                return serviceDiscoveryJson(boards_.boards(), boards_.facts());
+              })};
+    }
+    if (path == u"/metrics") {
+      return {Status::Ok, "text/plain; version=0.0.4; charset=utf-8",
+              kept(metrics_, [this] { return metricsText(boards_.boards(), boards_.facts()); })};
+    }
+    return {Status::NotFound, "text/plain; charset=utf-8",
+            "Not found: this watch answers /, /sd and /metrics.\n"};
+  }
+
+  static void respond(QHttpServerResponder &responder, const Answer &answer, bool head,
+                      bool closing) {
+    responder.writeStatusLine(answer.status);
+    responder.writeHeader("Content-Type", answer.contentType);
+    responder.writeHeader("Content-Length", QByteArray::number(qsizetype(answer.body.size())));
+    responder.writeHeader("Cache-Control", "no-store");
+    responder.writeHeader("X-Content-Type-Options", "nosniff");
+    // The page shows text that boards chose: should anything in it ever pass as markup, the
+    // browser still runs no script and loads nothing.
+    responder.writeHeader("Content-Security-Policy",
+                          "default-src 'none'; style-src 'unsafe-inline'");
+    if (answer.status == Status::MethodNotAllowed) {
+      responder.writeHeader("Allow", "GET, HEAD");
+    }
+    if (closing) {
+      responder.writeHeader("Connection", "close");
+    }
+    if (head) {
+      responder.writeBody("", 0);
+    } else {
+      responder.writeBody(answer.body.data(), static_cast<qint64>(answer.body.size()));
+    }
+  }
+
+  // An answer written once for the boards as they stand: scrapes between two rounds, and
+  // several scrapers, share it.
+  struct Kept {
+    std::optional<std::uint64_t> generation;
+    std::string body;
+  };
+
+  template <class Write> const std::string &kept(Kept &answer, Write write) const {
+    if (answer.generation != boards_.generation()) {
+      answer.body = write();
+      answer.generation = boards_.generation();
+    }
+    return answer.body;
+  }
+
+  const WatchBoards &boards_;
+  BoundedTcpServer *tcp_;
+  mutable Kept sd_;
+  mutable Kept metrics_;
+};
+
+} // namespace
+
+bool httpListenerBuilt() noexcept {
+  return true;
+}
+
+std::unique_ptr<QObject> startWatchListener(const ListenAddress &address, const WatchBoards &boards,
+                                            QString &error) {
+  auto *tcp = new BoundedTcpServer;
+  const QHostAddress host =
+      address.address ? QHostAddress(*address.address) : QHostAddress(QHostAddress::AnyIPv4);
+  if (!tcp->listen(host, address.port)) {
+    error = QStringLiteral("--listen: cannot listen on %1:%2: %3.")
+                .arg(host.toString())
+                .arg(address.port)
+                .arg(tcp->errorString());
+    delete tcp;
+    return nullptr;
+  }
+  return std::make_unique<WatchHttpServer>(boards, tcp);
+}
+
+} // namespace vostrel::scan
