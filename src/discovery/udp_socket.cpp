@@ -52,7 +52,8 @@ void UdpSocketLayer::bind(std::int64_t port, BindDone done) {
   auto socket = std::make_unique<UdpSocket>();
   const QString error = socket->bind(static_cast<quint16>(port));
   if (!error.isEmpty()) {
-    done(nullptr, QStringLiteral("Could not bind 0.0.0.0:%1: %2").arg(port).arg(error));
+    done(nullptr,
+         QStringLiteral("Could not bind 0.0.0.0:%1: %2").arg(QString::number(port), error));
     return;
   }
   socket->setPortHeldElsewhere(heldElsewhere);
