@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 
 # Shared set-up for the project's scripts: sourced, not run.
-# shellcheck shell=bash
+# shellcheck shell=bash disable=SC2034 # the scripts that source this file use its lists
 
 VOSTREL_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 export VOSTREL_ROOT
@@ -16,7 +16,7 @@ VOSTREL_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-d
 VOSTREL_RUN_PACKAGES=(ieee-data)
 VOSTREL_TEST_PACKAGES=(libgtest-dev python3 iproute2 xvfb xdotool xclip x11-utils imagemagick
   xdg-utils procps clang-format nftables desktop-file-utils appstream groff-base reuse zsh fish
-  prometheus prometheus-blackbox-exporter chromium curl)
+  prometheus prometheus-blackbox-exporter chromium curl shellcheck git)
 # scripts/package: dpkg-shlibdeps (dpkg-dev) and file for CPack, lintian for the result;
 # scripts/check-package: debootstrap for the fresh Debian 12.
 VOSTREL_PACKAGE_PACKAGES=(dpkg-dev file lintian)
@@ -98,3 +98,16 @@ vostrel_ensure_emulation() {
 }
 
 vostrel_jobs() { nproc 2>/dev/null || echo 2; }
+
+# Prints a script's usage: its leading comment block, without the shebang and the licence lines.
+vostrel_usage() {
+  awk 'NR == 1 && /^#!/ { next }
+       /^#/ {
+         if ($0 ~ /SPDX-/) next
+         sub(/^# ?/, "")
+         if (started || $0 != "") { started = 1; print }
+         next
+       }
+       /^[ \t]*$/ && !started { next }
+       { exit }' "$1"
+}
