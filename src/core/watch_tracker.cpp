@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
 // SPDX-License-Identifier: MIT
 
-#include "watch_tracker.hpp"
+#include "core/watch_tracker.hpp"
 
 #include <algorithm>
 #include <utility>
 
-namespace vostrel::scan {
+namespace vostrel {
 
 namespace {
 
@@ -86,4 +86,4 @@ std::vector<WatchEvent> WatchTracker::roundEnded(WallTime at) {
   return events;
 }
 
-} // namespace vostrel::scan
+} // namespace vostrel

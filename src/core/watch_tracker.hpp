@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace vostrel::scan {
+namespace vostrel {
 
 // One answer as the watch mode compares and prints it. Every text is network text (one char per
 // byte), as the record's values are.
@@ -87,4 +87,4 @@ private:
   std::unordered_map<std::string, Device, SeededStringHash> devices_;
 };
 
-} // namespace vostrel::scan
+} // namespace vostrel

@@ -383,28 +383,6 @@ void Scanner::reportMissingExpected() {
   }
 }
 
-void ScanRowFiller::operator()(std::size_t index, ScanRow &row) {
-  row.record = &devices_.at(index);
-  row.seen = utcTimeText(origins_.lastAnsweredAt(index));
-  row.interfaceName.clear();
-  if (const InterfaceDescription *answeredOn = origins_.interfaceOf(index)) {
-    if (answeredOn->name != lastInterface_) {
-      lastInterface_ = answeredOn->name;
-      lastInterfaceName_ = answeredOn->name.toLatin1().toStdString();
-    }
-    row.interfaceName = lastInterfaceName_;
-  }
-  row.from.clear();
-  if (const std::optional<Ipv4Address> sender = origins_.senderOf(index)) {
-    row.from = formatIpv4(*sender);
-  }
-  row.warning.clear();
-  // Most rows carry no mark, and asking is much cheaper than wording the sentences.
-  if (origins_.marked(index)) {
-    row.warning = origins_.warnings(devices_, index).join(QLatin1Char(' ')).toStdString();
-  }
-}
-
 void Scanner::stop() {
   if (finished_) {
     return;

@@ -5,12 +5,13 @@
 
 #include "scan_options.hpp"
 #include "scan_output.hpp"
-#include "watch_tracker.hpp"
 
 #include "core/device_list.hpp"
+#include "core/watch_tracker.hpp"
 #include "discovery/datagram_socket.hpp"
 #include "discovery/device_origins.hpp"
 #include "discovery/discovery_session.hpp"
+#include "discovery/scan_row_filler.hpp"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -29,23 +30,6 @@ enum class ScanOutcome { Listed, NoneAnswered, TooFew, ExpectedMissing, NothingS
 // What a scan says when no link can carry a broadcast and --list-interfaces would list none.
 inline constexpr char kNoEligibleInterface[] =
     "No interface is eligible: none is up, able to broadcast and holds an IPv4 address.";
-
-// The rows of the listed devices with where each answered from and what its marks mean, filled
-// one at a time (a ScanRowSource) so that a large list is printed without a second copy of it.
-class ScanRowFiller {
-public:
-  ScanRowFiller(const DeviceList &devices, const DeviceOrigins &origins)
-      : devices_(devices), origins_(origins) {}
-  void operator()(std::size_t index, ScanRow &row);
-
-private:
-  const DeviceList &devices_;
-  const DeviceOrigins &origins_;
-  // Rows mostly share a few interfaces: each name is converted once. Kept by name, not by
-  // address: a watch's list (and the interfaces it looked up) is emptied every round.
-  QString lastInterface_;
-  std::string lastInterfaceName_;
-};
 
 // One scan on the discovery session: binds, sends the request on the chosen links and to the
 // targets, and keeps the answers until a timer, the count or stop() ends it. Console lines go

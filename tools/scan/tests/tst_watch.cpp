@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: MIT
 
 #include "watch_output.hpp"
-#include "watch_tracker.hpp"
+
+#include "core/watch_tracker.hpp"
 
 #include <QTest>
 
