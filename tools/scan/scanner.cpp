@@ -36,25 +36,33 @@ std::string receiveBufferCappedLine(std::int64_t granted) {
       .toStdString();
 }
 
-// After the --repeat rounds, a --count or --expect scan that still misses boards asks again this
-// often while --wait runs: a board that boots late is found within a second of its start.
-constexpr int kLateRoundIntervalMs = 1000;
+RoundRules roundRules(const ScanOptions &options) {
+  RoundRules rules;
+  rules.repeat = options.repeat;
+  rules.interval = std::chrono::milliseconds(options.intervalMs);
+  rules.wait = std::chrono::milliseconds(options.waitMs);
+  rules.quiet = std::chrono::milliseconds(options.quietMs);
+  rules.hasGoal = options.count.has_value() || options.expect.has_value();
+  rules.watch = options.watch;
+  return rules;
+}
+
+MonotonicTime monotonicNow() {
+  return std::chrono::steady_clock::now();
+}
 
 } // namespace
 
 Scanner::Scanner(SocketLayer &layer, ScanOptions options, ProblemSink problems, QObject *parent)
     : QObject(parent), options_(std::move(options)), problems_(std::move(problems)),
-      session_(layer) {
+      session_(layer), schedule_(roundRules(options_)) {
   // Without --verbose the lines go nowhere: not even built for every answer of a large burst.
   session_.setLogAnswers(options_.verbose);
   // Nothing else waits on the scanner's loop: each wake-up takes every waiting answer at once.
   session_.setReceiveMode(DiscoverySession::ReceiveMode::Batched);
-  waitTimer_.setSingleShot(true);
-  quietTimer_.setSingleShot(true);
-  roundTimer_.setSingleShot(true);
-  connect(&waitTimer_, &QTimer::timeout, this, &Scanner::stop);
-  connect(&quietTimer_, &QTimer::timeout, this, &Scanner::quietTimeout);
-  connect(&roundTimer_, &QTimer::timeout, this, [this] { guarded([this] { startRound(); }); });
+  timer_.setSingleShot(true);
+  timer_.setTimerType(Qt::PreciseTimer);
+  connect(&timer_, &QTimer::timeout, this, [this] { guarded([this] { timerFired(); }); });
   if (options_.expect) {
     expect_.emplace(*options_.expect);
   }
@@ -140,7 +148,7 @@ void Scanner::bound() {
   if (receiveBuffer >= 0 && receiveBuffer < kBurstReceiveBufferBytes) {
     printLine(receiveBufferCappedLine(receiveBuffer));
   }
-  startRound();
+  follow(schedule_.bound(monotonicNow()));
   // A full list's room, so that no row is moved while a large burst comes in; made once the
   // first request is out, so that the request does not wait for it. The answers wait in the
   // socket's buffer meanwhile.
@@ -151,6 +159,7 @@ void Scanner::startRound() {
   if (stopping_ || !session_.boundPort().has_value()) {
     return;
   }
+  roundDelivered_ = 0;
   if (tracker_) {
     // The tracker remembers who is present; the session's list holds one round's answers only,
     // so a board that leaves costs nothing once it is gone.
@@ -222,6 +231,7 @@ void Scanner::sendBroadcasts() {
   const RequestOutcome sent =
       session_.broadcastRequest(options_.port, links, printLine, UnsentRequest::keepSocket);
   requestsDelivered_ += static_cast<std::size_t>(sent.delivered);
+  roundDelivered_ += static_cast<std::size_t>(sent.delivered);
   if (roundsSent_ == 0) {
     for (const BroadcastLink &link : links) {
       broadcastInterfaces_.append(link.name);
@@ -238,6 +248,7 @@ void Scanner::sendBroadcasts() {
 
 void Scanner::targetsSwept(const SweepOutcome &outcome) {
   requestsDelivered_ += outcome.delivered;
+  roundDelivered_ += outcome.delivered;
   if (outcome.failed > 0) {
     problems_(QStringLiteral("The request could not be sent to %1 of %2 target addresses (first: "
                              "%3).")
@@ -249,26 +260,52 @@ void Scanner::targetsSwept(const SweepOutcome &outcome) {
 
 void Scanner::roundSent() {
   ++roundsSent_;
-  if (requestsDelivered_ == 0) {
-    // Not one request left the computer in the first round: the next would fail the same way.
+  const RoundDecision decision = schedule_.roundSent(monotonicNow(), roundDelivered_);
+  if (decision.action == RoundDecision::Action::Stop) {
+    // Said from inside the round's sending: the session is not closed under its own feet.
     QMetaObject::invokeMethod(this, &Scanner::stop, Qt::QueuedConnection);
     return;
   }
+  follow(decision);
   if (tracker_) {
-    roundTimer_.start(options_.intervalMs);
     Q_EMIT roundRequestsSent();
+  }
+}
+
+void Scanner::timerFired() {
+  follow(schedule_.timerFired(monotonicNow()));
+}
+
+void Scanner::follow(const RoundDecision &decision) {
+  switch (decision.action) {
+  case RoundDecision::Action::Stop:
+    stop();
+    return;
+  case RoundDecision::Action::SendRound:
+    startRound();
+    // The round may have ended the scan; if not, the wait still runs while its requests go out.
+    if (stopping_) {
+      return;
+    }
+    break;
+  case RoundDecision::Action::None:
+    break;
+  }
+  if (!decision.wakeIn) {
+    if (decision.action == RoundDecision::Action::None) {
+      timer_.stop();
+    }
     return;
   }
-  if (roundsSent_ < options_.repeat) {
-    roundTimer_.start(options_.intervalMs);
+  // A deadline later than the running timer's waits for it: restarting the timer for each of
+  // thousands of answers would cost more than taking them in, and an early wake-up only asks
+  // the schedule again.
+  const MonotonicTime due = monotonicNow() + *decision.wakeIn;
+  if (timer_.isActive() && timerDue_ <= due) {
     return;
   }
-  if (roundsSent_ == options_.repeat) {
-    allRequestsSent();
-  }
-  if (!goalReached() && (options_.count || expect_)) {
-    roundTimer_.start(kLateRoundIntervalMs);
-  }
+  timerDue_ = due;
+  timer_.start(static_cast<int>(decision.wakeIn->count()));
 }
 
 bool Scanner::goalReached() const {
@@ -281,26 +318,6 @@ bool Scanner::goalReached() const {
 
 bool Scanner::tooFew() const noexcept {
   return options_.count && session_.devices().size() < static_cast<std::size_t>(*options_.count);
-}
-
-void Scanner::allRequestsSent() {
-  requestsDone_ = true;
-  waitTimer_.start(options_.waitMs);
-  // A scan that waits for given boards ends when they are there, not when the answers pause.
-  if (!session_.devices().empty() && !options_.count && !expect_) {
-    sinceNewDevice_.start();
-    quietTimer_.start(options_.quietMs);
-  }
-}
-
-void Scanner::quietTimeout() {
-  // The timer runs from the first new device after the requests; later ones only move the end.
-  const qint64 quietFor = sinceNewDevice_.elapsed();
-  if (quietFor < options_.quietMs) {
-    quietTimer_.start(static_cast<int>(options_.quietMs - quietFor));
-    return;
-  }
-  stop();
 }
 
 void Scanner::deviceAppended(int row) {
@@ -322,17 +339,11 @@ void Scanner::deviceAppended(int row) {
   if (stopping_) {
     return;
   }
-  // A watch goes on when every expected board is there: it is waiting for them to leave too.
-  if (!tracker_ && (options_.count || expect_) && goalReached()) {
-    stop();
-    return;
-  }
-  if (requestsDone_ && !options_.count && !expect_) {
-    // Restarting the timer for each of thousands of answers would cost more than taking them in.
-    sinceNewDevice_.start();
-    if (!quietTimer_.isActive()) {
-      quietTimer_.start(options_.quietMs);
-    }
+  const MonotonicTime now = monotonicNow();
+  if (goalReached()) {
+    follow(schedule_.goalReached(now));
+  } else {
+    follow(schedule_.deviceAppended(now));
   }
 }
 
@@ -389,9 +400,7 @@ void Scanner::stop() {
   }
   finished_ = true;
   stopping_ = true;
-  waitTimer_.stop();
-  quietTimer_.stop();
-  roundTimer_.stop();
+  timer_.stop();
   session_.close();
   Q_EMIT finished();
 }

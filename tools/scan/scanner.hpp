@@ -11,9 +11,9 @@
 #include "discovery/datagram_socket.hpp"
 #include "discovery/device_origins.hpp"
 #include "discovery/discovery_session.hpp"
+#include "discovery/round_schedule.hpp"
 #include "discovery/scan_row_filler.hpp"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -87,8 +87,9 @@ private:
   void sendBroadcasts();
   void targetsSwept(const SweepOutcome &outcome);
   void roundSent();
-  void allRequestsSent();
-  void quietTimeout();
+  void timerFired();
+  // Does what the schedule decided: a round now, the end, and when the timer fires next.
+  void follow(const RoundDecision &decision);
   void deviceAppended(int row);
   void deviceAnswered(int row);
   [[nodiscard]] bool goalReached() const;
@@ -105,12 +106,13 @@ private:
   // The first round's links, which a watch names as it starts.
   QStringList broadcastInterfaces_;
 
-  QTimer waitTimer_;
-  QTimer quietTimer_;
-  // Since the last new device, once the requests are out.
-  QElapsedTimer sinceNewDevice_;
-  QTimer roundTimer_;
+  RoundSchedule schedule_;
+  // Fires when the schedule's next deadline is due.
+  QTimer timer_;
+  MonotonicTime timerDue_{};
+  // Rounds whose requests are all out.
   int roundsSent_ = 0;
+  std::size_t roundDelivered_ = 0;
   std::optional<ExpectCheck> expect_;
   std::optional<WatchTracker> tracker_;
   WatchSink watchSink_;
@@ -118,7 +120,6 @@ private:
   QStringList roundInterfaces_;
   int watchRoundsEnded_ = 0;
   std::size_t requestsDelivered_ = 0;
-  bool requestsDone_ = false;
   bool started_ = false;
   bool listFullSaid_ = false;
   bool trackerFullSaid_ = false;
