@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -121,6 +122,8 @@ public:
   std::vector<vostrel::BroadcastLink> links;
   // Ports that another program holds, so that new sockets on them say so.
   std::vector<std::int64_t> portsHeldElsewhere;
+  // Shapes each new socket before its user gets it (to fail its very first send).
+  std::function<void(FakeSocket &)> onNewSocket;
 
 private:
   struct Pending {
