@@ -17,8 +17,9 @@
 
 namespace vostrel {
 
-// One answer as the watch mode compares and prints it. Every text is network text (one char per
-// byte), as the record's values are.
+// One answer as the watch mode compares and prints it. The record, the interface name and the
+// sender are network text (one char per byte), as the record's values are; the warning is UTF-8,
+// the program's own sentences.
 struct WatchedRow {
   DeviceRecord record;
   std::string interfaceName;

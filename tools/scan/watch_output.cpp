@@ -68,7 +68,7 @@ std::string WatchEventWriter::line(const WatchEvent &event) {
     appendTableCells(out, tableCells(event.row.record, event.row.interfaceName), kColumnWidths);
     if (!event.row.warning.empty()) {
       out += "  ! ";
-      out += escapeLatin1ForConsole(event.row.warning);
+      out += escapeUtf8ForConsole(event.row.warning);
     }
     out += '\n';
     return out;
@@ -77,9 +77,11 @@ std::string WatchEventWriter::line(const WatchEvent &event) {
   // The event's name and its time are plain ASCII that no format needs to escape; the rest of
   // the line is the writer's, so that watch lines and scan lines escape alike.
   const std::string time = utcTimeText(event.time);
+  std::string warning;
+  appendWarningAsNetworkText(warning, event.row.warning);
   const std::array<std::optional<std::string>, 3> extras{knownOrNothing(event.row.interfaceName),
                                                          knownOrNothing(event.row.from),
-                                                         knownOrNothing(event.row.warning)};
+                                                         knownOrNothing(warning)};
   std::string row;
   writer_.appendRow(row, event.row.record, extras);
   // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) on "literal" + std::string.

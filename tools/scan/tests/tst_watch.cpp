@@ -60,6 +60,8 @@ std::string utcClock(WallTime at) {
 
 } // namespace
 
+Q_DECLARE_METATYPE(OutputFormat)
+
 class WatchTest : public QObject {
   Q_OBJECT
 
@@ -73,6 +75,8 @@ private Q_SLOTS:
   void shouldForgetGoneDevicesOverDaysOfChurn();
   void shouldTrackNoMoreThanItsLimit();
   void shouldWriteJsonLinesWithEventAndUtcTimeFirst();
+  void shouldQuoteCutAndUndrawableTextAsTheScanDoes_data();
+  void shouldQuoteCutAndUndrawableTextAsTheScanDoes();
   void shouldWriteCsvWithEventAndTimeColumnsAndTheHeaderOnce();
   void shouldWriteTableLinesPaddedAsTheTableAndMarked();
   void shouldSayWhatTheWatchAsksAndHowOften_data();
@@ -258,6 +262,37 @@ void WatchTest::shouldWriteJsonLinesWithEventAndUtcTimeFirst() {
   QCOMPARE(q(writer.line({WatchEventKind::Gone, kT0 + 1h, unknown})),
            q("{\"event\":\"gone\",\"time\":\"2026-12-15T15:03:22.123Z\",\"ip\":\"10.0.0.2\","
              "\"host\":\"h\",\"mac\":\"AA\",\"info\":\"\\u001b\"}\n"));
+}
+
+void WatchTest::shouldQuoteCutAndUndrawableTextAsTheScanDoes_data() {
+  QTest::addColumn<OutputFormat>("format");
+  QTest::addColumn<QString>("line");
+  // The table is UTF-8 as the console shows it; the writers' formats carry the marks as their
+  // network-text stand-ins, as a scan's rows do.
+  QTest::newRow("table") << OutputFormat::Table
+                         << QStringLiteral(
+                                "14:03:22  new      10.0.0.7         bench-7              "
+                                " AA                 fw 1.0                eth1  ! "
+                                "Named \u201cbench\u2026\u201d and \uFFFD.\n");
+  QTest::newRow("json lines")
+      << OutputFormat::JsonLines
+      << QStringLiteral("{\"event\":\"new\",\"time\":\"2026-12-15T14:03:22.123Z\",\"ip\":"
+                        "\"10.0.0.7\",\"host\":\"bench-7\",\"mac\":\"AA\",\"info\":\"fw 1.0\","
+                        "\"interface\":\"eth1\",\"from\":\"10.0.0.7\",\"warning\":\"Named "
+                        "?bench...? and ?.\"}\n");
+  QTest::newRow("csv") << OutputFormat::Csv
+                       << QStringLiteral("\"new\",\"2026-12-15T14:03:22.123Z\",\"10.0.0.7\","
+                                         "\"bench-7\",\"AA\",\"fw 1.0\",\"eth1\",\"10.0.0.7\","
+                                         "\"Named ?bench...? and ?.\"\r\n");
+}
+
+void WatchTest::shouldQuoteCutAndUndrawableTextAsTheScanDoes() {
+  QFETCH(OutputFormat, format);
+  QFETCH(QString, line);
+  WatchEventWriter writer(format, utcClock);
+  WatchedRow marked = board("AA");
+  marked.warning = "Named \u201cbench\u2026\u201d and \uFFFD.";
+  QCOMPARE(QString::fromStdString(writer.line({WatchEventKind::New, kT0, marked})), line);
 }
 
 void WatchTest::shouldWriteCsvWithEventAndTimeColumnsAndTheHeaderOnce() {
