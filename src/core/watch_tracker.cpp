@@ -33,6 +33,10 @@ std::string_view watchEventName(WatchEventKind kind) noexcept {
   return "new";
 }
 
+std::string_view goneReasonText(GoneReason reason) noexcept {
+  return reason == GoneReason::LinkDown ? "link down" : "no answer";
+}
+
 WatchTracker::WatchTracker(int goneAfter, std::size_t maxDevices)
     : goneAfter_(static_cast<std::uint64_t>(std::max(goneAfter, 1))), maxDevices_(maxDevices) {}
 

@@ -35,6 +35,12 @@ enum class WatchEventKind { New, Changed, Gone, Missing };
 // "new", "changed", "gone" or "missing": the event's name in every format.
 [[nodiscard]] std::string_view watchEventName(WatchEventKind kind) noexcept;
 
+// Why a board went: it stopped answering on a link that is still there, or its link went away.
+enum class GoneReason { NoAnswer, LinkDown };
+
+// "no answer" or "link down", in every format.
+[[nodiscard]] std::string_view goneReasonText(GoneReason reason) noexcept;
+
 struct WatchEvent {
   WatchEventKind kind = WatchEventKind::New;
   WallTime time;
@@ -42,6 +48,8 @@ struct WatchEvent {
   WatchedRow row;
   // The board is on the --expect list.
   bool expected = false;
+  // For `gone` only.
+  GoneReason goneReason = GoneReason::NoAnswer;
 };
 
 // Turns rounds of answers into events: `new` at a MAC's first answer (or its first after

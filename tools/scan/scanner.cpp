@@ -8,6 +8,7 @@
 #include "discovery/interfaces.hpp"
 #include "discovery/unhandled_error.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <unordered_set>
@@ -45,6 +46,17 @@ RoundRules roundRules(const ScanOptions &options) {
   rules.hasGoal = options.count.has_value() || options.expect.has_value();
   rules.watch = options.watch;
   return rules;
+}
+
+// Whether the link a board answered on is still one the watch asks on. A board whose link is not
+// known (an answer without the interface) is taken as on a link that is still there.
+bool linkIsThere(const std::vector<BroadcastLink> &links, const std::string &interfaceName) {
+  if (interfaceName.empty()) {
+    return true;
+  }
+  return std::any_of(links.begin(), links.end(), [&](const BroadcastLink &link) {
+    return link.name.toLatin1().toStdString() == interfaceName;
+  });
 }
 
 MonotonicTime monotonicNow() {
@@ -163,8 +175,15 @@ void Scanner::startRound() {
   if (tracker_) {
     // The tracker remembers who is present; the session's list holds one round's answers only,
     // so a board that leaves costs nothing once it is gone.
-    for (WatchEvent &event : tracker_->roundEnded(std::chrono::system_clock::now())) {
-      emitWatchEvent(std::move(event));
+    std::vector<WatchEvent> gone = tracker_->roundEnded(std::chrono::system_clock::now());
+    if (!gone.empty()) {
+      // Read now, not from the round before: a link that went away since is down.
+      const std::vector<BroadcastLink> links = session_.broadcastLinks();
+      for (WatchEvent &event : gone) {
+        event.goneReason = linkIsThere(links, event.row.interfaceName) ? GoneReason::NoAnswer
+                                                                       : GoneReason::LinkDown;
+        emitWatchEvent(std::move(event));
+      }
     }
     if (roundsSent_ > 0 && ++watchRoundsEnded_ == options_.goneAfter) {
       reportMissingExpected();

@@ -69,6 +69,8 @@ private Q_SLOTS:
   void printsExactlyWhatTheScanFound_data();
   void printsExactlyWhatTheScanFound();
   void watchWritesEachEventAsItHappens();
+  void goneSaysWhetherTheLinkIsStillThere_data();
+  void goneSaysWhetherTheLinkIsStillThere();
   void unexpectedErrorIsSaidAndEndsWithTwo();
 };
 
@@ -155,19 +157,58 @@ void ScanProgramTest::watchWritesEachEventAsItHappens() {
         QTimer::singleShot(100, [&l] { answer(l, "board-a 02:00:00:00:00:01 b", "10.0.0.7"); });
         QTimer::singleShot(450, [] { QCoreApplication::quit(); });
       });
-  QCOMPARE(QString::fromStdString(withoutTimes(run.out)),
-           QStringLiteral(
-               R"("Event","Time","IP Address","Host Name","MAC Address","Other Info",)"
-               R"("Interface","From","Warning")"
-               "\r\n"
-               R"("new","T","10.0.0.7","board-a","02:00:00:00:00:01","a","","10.0.0.7","")"
-               "\r\n"
-               R"("changed","T","10.0.0.7","board-a","02:00:00:00:00:01","b","","10.0.0.7","")"
-               "\r\n"
-               R"("gone","T","10.0.0.7","board-a","02:00:00:00:00:01","b","","10.0.0.7","")"
-               "\r\n"));
+  QCOMPARE(
+      QString::fromStdString(withoutTimes(run.out)),
+      QStringLiteral(
+          R"("Event","Time","IP Address","Host Name","MAC Address","Other Info",)"
+          R"("Interface","From","Warning","Reason")"
+          "\r\n"
+          R"("new","T","10.0.0.7","board-a","02:00:00:00:00:01","a","","10.0.0.7","","")"
+          "\r\n"
+          R"("changed","T","10.0.0.7","board-a","02:00:00:00:00:01","b","","10.0.0.7","","")"
+          "\r\n"
+          R"("gone","T","10.0.0.7","board-a","02:00:00:00:00:01","b","","10.0.0.7","","no answer")"
+          "\r\n"));
   QCOMPARE(QString::fromStdString(run.err), QString());
   QCOMPARE(run.status, ExitStatus::Success);
+}
+
+void ScanProgramTest::goneSaysWhetherTheLinkIsStillThere_data() {
+  QTest::addColumn<bool>("linkStays");
+  QTest::addColumn<QString>("gone");
+  QTest::newRow("board silent, link there") << true << QStringLiteral("no answer");
+  QTest::newRow("link away") << false << QStringLiteral("link down");
+}
+
+void ScanProgramTest::goneSaysWhetherTheLinkIsStillThere() {
+  QFETCH(bool, linkStays);
+  QFETCH(QString, gone);
+  FakeSocketLayer layer;
+  QNetworkAddressEntry entry;
+  entry.setIp(QHostAddress(QStringLiteral("10.0.0.1")));
+  entry.setPrefixLength(24);
+  entry.setBroadcast(QHostAddress(QStringLiteral("10.0.0.255")));
+  layer.links = {vostrel::BroadcastLink{2, QStringLiteral("eth0"), {entry}}};
+  layer.interfaces[2] = vostrel::InterfaceDescription{QStringLiteral("eth0"), {}};
+  const Run run = runScan(layer,
+                          {QStringLiteral("--watch"), QStringLiteral("--interval"),
+                           QStringLiteral("100"), QStringLiteral("--gone-after"),
+                           QStringLiteral("1"), QStringLiteral("--format"), QStringLiteral("csv")},
+                          [linkStays](FakeSocketLayer &l) {
+                            l.openSocket()->deliver("board-a 02:00:00:00:00:01 a",
+                                                    QStringLiteral("10.0.0.7"), 2);
+                            if (!linkStays) {
+                              l.links.clear();
+                            }
+                            QTimer::singleShot(300, [] { QCoreApplication::quit(); });
+                          });
+  const QStringList lines =
+      QString::fromStdString(withoutTimes(run.out)).split(QStringLiteral("\r\n"));
+  const QString expected =
+      QStringLiteral("\"gone\",\"T\",\"10.0.0.7\",\"board-a\","
+                     "\"02:00:00:00:00:01\",\"a\",\"eth0\",\"10.0.0.7\",\"\",\"") +
+      gone + QLatin1Char('"');
+  QCOMPARE(lines.value(2), expected);
 }
 
 void ScanProgramTest::unexpectedErrorIsSaidAndEndsWithTwo() {

@@ -261,7 +261,7 @@ void WatchTest::shouldWriteJsonLinesWithEventAndUtcTimeFirst() {
   const WatchedRow unknown{{"10.0.0.2", "h", "AA", "\x1b"}, "", "", ""};
   QCOMPARE(q(writer.line({WatchEventKind::Gone, kT0 + 1h, unknown})),
            q("{\"event\":\"gone\",\"time\":\"2026-12-15T15:03:22.123Z\",\"ip\":\"10.0.0.2\","
-             "\"host\":\"h\",\"mac\":\"AA\",\"info\":\"\\u001b\"}\n"));
+             "\"host\":\"h\",\"mac\":\"AA\",\"info\":\"\\u001b\",\"reason\":\"no answer\"}\n"));
 }
 
 void WatchTest::shouldQuoteCutAndUndrawableTextAsTheScanDoes_data() {
@@ -283,7 +283,7 @@ void WatchTest::shouldQuoteCutAndUndrawableTextAsTheScanDoes_data() {
   QTest::newRow("csv") << OutputFormat::Csv
                        << QStringLiteral("\"new\",\"2026-12-15T14:03:22.123Z\",\"10.0.0.7\","
                                          "\"bench-7\",\"AA\",\"fw 1.0\",\"eth1\",\"10.0.0.7\","
-                                         "\"Named ?bench...? and ?.\"\r\n");
+                                         "\"Named ?bench...? and ?.\",\"\"\r\n");
 }
 
 void WatchTest::shouldQuoteCutAndUndrawableTextAsTheScanDoes() {
@@ -299,11 +299,11 @@ void WatchTest::shouldWriteCsvWithEventAndTimeColumnsAndTheHeaderOnce() {
   WatchEventWriter writer(OutputFormat::Csv);
   QCOMPARE(q(writer.header()),
            q("\"Event\",\"Time\",\"IP Address\",\"Host Name\",\"MAC "
-             "Address\",\"Other Info\",\"Interface\",\"From\",\"Warning\"\r\n"));
+             "Address\",\"Other Info\",\"Interface\",\"From\",\"Warning\",\"Reason\"\r\n"));
   const WatchedRow formula{{"10.0.0.2", "=1+1", "AA", "a \"b\""}, "eth0", "10.0.0.2", ""};
   QCOMPARE(q(writer.line({WatchEventKind::Changed, kT0, formula})),
            q("\"changed\",\"2026-12-15T14:03:22.123Z\",\"10.0.0.2\",\"'=1+1\",\"AA\",\"a "
-             "\"\"b\"\"\",\"eth0\",\"10.0.0.2\",\"\"\r\n"));
+             "\"\"b\"\"\",\"eth0\",\"10.0.0.2\",\"\",\"\"\r\n"));
 }
 
 void WatchTest::shouldWriteTableLinesPaddedAsTheTableAndMarked() {
@@ -328,7 +328,7 @@ void WatchTest::shouldWriteTableLinesPaddedAsTheTableAndMarked() {
       "14:03:23  changed  192.168.100.200  a-host-name-of-25-letters  02:5C:11:20:00:08  fw 1.0   "
       "             eth1\n"
       "14:03:24  gone     10.99.0.7        bench-7               02:5C:11:20:00:07  fw 1.0        "
-      "        eth1  ! outside eth1's network\\x1b[2J\n";
+      "        eth1  ! outside eth1's network\\x1b[2J  (no answer)\n";
   QCOMPARE(q(lines), q(expected));
 }
 
