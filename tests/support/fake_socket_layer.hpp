@@ -56,6 +56,8 @@ public:
   void failNextSend(const QString &error) { nextSendError_ = error; }
   // Every send out of the interface `index` fails with `error`, as when a firewall drops it.
   void refuseSendsVia(int index, const QString &error) { refusedLinks_[index] = error; }
+  // Sends out of the interface `index` go again.
+  void allowSendsVia(int index) { refusedLinks_.erase(index); }
   // Every send to `address` fails with `error`, as when no route leads there.
   void refuseSendsTo(const QHostAddress &address, const QString &error) {
     refusedDestinations_[address.toIPv4Address()] = error;

@@ -95,10 +95,21 @@ Scanner::Scanner(SocketLayer &layer, ScanOptions options, ProblemSink problems, 
     }
   });
   connect(&session_, &DiscoverySession::socketClosed, this, [this] {
-    if (!stopping_) {
-      // The socket layer closed it after an error (already reported): the scan cannot go on.
-      QMetaObject::invokeMethod(this, &Scanner::stop, Qt::QueuedConnection);
+    if (stopping_) {
+      return;
     }
+    if (tracker_ && requestsDelivered_ > 0) {
+      // A watch runs for days: one socket error must not end it. The next round goes out on
+      // the new socket; rounds missed meanwhile do not count towards gone.
+      problems_(QStringLiteral("The socket was closed after that error: binding port %1 again.")
+                    .arg(options_.boundPort()));
+      QMetaObject::invokeMethod(
+          this, [this] { guarded([this] { session_.bind(options_.boundPort()); }); },
+          Qt::QueuedConnection);
+      return;
+    }
+    // The socket layer closed it after an error (already reported): the scan cannot go on.
+    QMetaObject::invokeMethod(this, &Scanner::stop, Qt::QueuedConnection);
   });
   connect(&session_, &DiscoverySession::sweepFinished, this, &Scanner::targetsSwept);
   connect(&session_, &DiscoverySession::deviceAppended, this, &Scanner::deviceAppended);
@@ -262,17 +273,44 @@ void Scanner::sendBroadcasts() {
     problems_(links.empty()
                   ? QString::fromLatin1(kNoEligibleInterface)
                   : QStringLiteral("The request could not be sent: %1.").arg(sent.firstError));
+    return;
+  }
+  noteRefusedLinks(links, sent);
+}
+
+// A link that refuses the request (unreachable, no address, gone mid-round) is said once when it
+// starts and once when it takes the request again: a watch runs for days, and the same line
+// every round would bury everything else.
+void Scanner::noteRefusedLinks(const std::vector<BroadcastLink> &links,
+                               const RequestOutcome &sent) {
+  for (const auto &[name, error] : sent.refusedLinks) {
+    if (failingLinks_.insert(name).second) {
+      problems_(QStringLiteral("The request could not be sent via %1: %2. Said again when it "
+                               "goes out there.")
+                    .arg(name, error));
+    }
+  }
+  for (const BroadcastLink &link : links) {
+    const bool refused =
+        std::any_of(sent.refusedLinks.begin(), sent.refusedLinks.end(),
+                    [&link](const auto &refusal) { return refusal.first == link.name; });
+    if (!refused && failingLinks_.erase(link.name) > 0) {
+      problems_(QStringLiteral("The request goes out via %1 again.").arg(link.name));
+    }
   }
 }
 
 void Scanner::targetsSwept(const SweepOutcome &outcome) {
   requestsDelivered_ += outcome.delivered;
   roundDelivered_ += outcome.delivered;
-  if (outcome.failed > 0) {
+  // Said when targets start failing and when they all take the request again, not every round.
+  if (outcome.failed > 0 && !std::exchange(targetsFailing_, true)) {
     problems_(QStringLiteral("The request could not be sent to %1 of %2 target addresses (first: "
                              "%3).")
                   .arg(QString::number(outcome.failed), QString::number(outcome.targets),
                        outcome.firstFailure));
+  } else if (outcome.failed == 0 && std::exchange(targetsFailing_, false)) {
+    problems_(QStringLiteral("The request goes out to every target address again."));
   }
   roundSent();
 }

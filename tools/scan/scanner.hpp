@@ -10,6 +10,7 @@
 #include "core/watch_tracker.hpp"
 #include "discovery/datagram_socket.hpp"
 #include "discovery/device_origins.hpp"
+#include "discovery/discovery_request.hpp"
 #include "discovery/discovery_session.hpp"
 #include "discovery/round_schedule.hpp"
 #include "discovery/scan_row_filler.hpp"
@@ -21,6 +22,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <vector>
 
 namespace vostrel::scan {
@@ -85,6 +87,7 @@ private:
   void bound();
   void startRound();
   void sendBroadcasts();
+  void noteRefusedLinks(const std::vector<BroadcastLink> &links, const RequestOutcome &sent);
   void targetsSwept(const SweepOutcome &outcome);
   void roundSent();
   void timerFired();
@@ -121,6 +124,9 @@ private:
   int watchRoundsEnded_ = 0;
   std::size_t requestsDelivered_ = 0;
   bool started_ = false;
+  // Links that refused the request, said once until they take it again.
+  std::set<QString> failingLinks_;
+  bool targetsFailing_ = false;
   bool listFullSaid_ = false;
   bool trackerFullSaid_ = false;
   bool stopping_ = false;

@@ -47,6 +47,20 @@ Run runScan(FakeSocketLayer &layer, const QStringList &arguments,
   return run;
 }
 
+// One link, eth0 (index 2), on 10.0.0.0/24.
+void oneLink(FakeSocketLayer &layer) {
+  QNetworkAddressEntry entry;
+  entry.setIp(QHostAddress(QStringLiteral("10.0.0.1")));
+  entry.setPrefixLength(24);
+  entry.setBroadcast(QHostAddress(QStringLiteral("10.0.0.255")));
+  layer.links = {vostrel::BroadcastLink{2, QStringLiteral("eth0"), {entry}}};
+  layer.interfaces[2] = vostrel::InterfaceDescription{QStringLiteral("eth0"), {}};
+}
+
+const QStringList kQuickWatch{QStringLiteral("--watch"), QStringLiteral("--interval"),
+                              QStringLiteral("100"), QStringLiteral("--format"),
+                              QStringLiteral("csv")};
+
 // A watch's lines with their times made one, so that they compare exactly.
 std::string withoutTimes(const std::string &text) {
   static const QRegularExpression time(
@@ -71,6 +85,8 @@ private Q_SLOTS:
   void watchWritesEachEventAsItHappens();
   void goneSaysWhetherTheLinkIsStillThere_data();
   void goneSaysWhetherTheLinkIsStillThere();
+  void watchSaysARefusingLinkOnceAndKeepsItsSocket();
+  void watchBindsAgainWhenAnErrorClosesItsSocket();
   void unexpectedErrorIsSaidAndEndsWithTwo();
 };
 
@@ -209,6 +225,57 @@ void ScanProgramTest::goneSaysWhetherTheLinkIsStillThere() {
                      "\"02:00:00:00:00:01\",\"a\",\"eth0\",\"10.0.0.7\",\"\",\"") +
       gone + QLatin1Char('"');
   QCOMPARE(lines.value(2), expected);
+}
+
+void ScanProgramTest::watchSaysARefusingLinkOnceAndKeepsItsSocket() {
+  FakeSocketLayer layer;
+  oneLink(layer);
+  vostrel::test::FakeSocket *socket = nullptr;
+  std::size_t sentWhileRefused = 0;
+  std::size_t sentAtTheEnd = 0;
+  // Refused for some ten rounds, then taken again; the watch goes on throughout.
+  const Run run = runScan(layer, kQuickWatch, [&](FakeSocketLayer &l) {
+    socket = l.openSocket();
+    socket->refuseSendsVia(2, QStringLiteral("Network is unreachable"));
+    QTimer::singleShot(1000, [&] {
+      sentWhileRefused = socket->sent.size();
+      socket->allowSendsVia(2);
+    });
+    QTimer::singleShot(1500, [&] {
+      // The same socket, open all along.
+      QVERIFY(l.openSocket() == socket);
+      sentAtTheEnd = socket->sent.size();
+      QCoreApplication::quit();
+    });
+  });
+  QCOMPARE(QString::fromStdString(run.err),
+           QStringLiteral("vostrel-scan: The request could not be sent via eth0: Network is "
+                          "unreachable. Said again when it goes out there.\n"
+                          "vostrel-scan: The request goes out via eth0 again.\n"));
+  QCOMPARE(layer.bindRequests.size(), std::size_t{1});
+  QVERIFY2(sentAtTheEnd > sentWhileRefused, "rounds went on after the link refused");
+  QCOMPARE(run.status, ExitStatus::Success);
+}
+
+void ScanProgramTest::watchBindsAgainWhenAnErrorClosesItsSocket() {
+  FakeSocketLayer layer;
+  oneLink(layer);
+  const Run run = runScan(layer, kQuickWatch, [](FakeSocketLayer &l) {
+    // As the system reports an error of the socket itself, which closes it.
+    l.openSocket()->failLater(QStringLiteral("Network is down"));
+    QTimer::singleShot(500, [&l] {
+      // Rounds go out on the new socket.
+      QVERIFY(l.openSocket() != nullptr);
+      QVERIFY(!l.openSocket()->sent.empty());
+      QCoreApplication::quit();
+    });
+  });
+  QCOMPARE(QString::fromStdString(run.err),
+           QStringLiteral("vostrel-scan: The socket failed: Network is down.\n"
+                          "vostrel-scan: The socket was closed after that error: binding port "
+                          "30303 again.\n"));
+  QCOMPARE(layer.bindRequests.size(), std::size_t{2});
+  QCOMPARE(run.status, ExitStatus::Success);
 }
 
 void ScanProgramTest::unexpectedErrorIsSaidAndEndsWithTwo() {
