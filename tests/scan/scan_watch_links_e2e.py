@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
 # SPDX-License-Identifier: MIT
 """A watch that runs while the network changes under it: a link renamed, the computer's address
-changed, the watch stopped and continued, a link removed and one added. Runs inside netns-run
+changed, a short outage, the watch stopped and continued, a link removed and one added. Runs inside netns-run
 with one extra link (vapp1) whose board answers from its own namespace."""
 
 import json
@@ -16,7 +16,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from e2e_support import ConsoleReader, fail, require_env, run_checks  # noqa: E402
 
 INTERVAL_MS = 300
-GONE_AFTER = 3
+# Longer than a short outage: a link set up again may take the kernel up to a second to report
+# as running, and until then it cannot carry a broadcast.
+GONE_AFTER = 8
 
 
 def ip(*args):
@@ -91,6 +93,14 @@ def check_links(binary):
         watch.rounds(GONE_AFTER + 2)
         moved = watch.events_since()
         expect(moved == [], f"after the address changed {moved!r}")
+
+        # A short outage: the link is back before --gone-after rounds, its board answering.
+        ip("link", "set", app_if, "down")
+        watch.rounds(1)
+        ip("link", "set", app_if, "up")
+        watch.rounds(GONE_AFTER + 2)
+        outage = watch.events_since()
+        expect(outage == [], f"after a short outage {outage!r}")
 
         # Stopped for 10 s and continued: the rounds never sent count for nothing.
         watch.process.send_signal(signal.SIGSTOP)
