@@ -6,6 +6,7 @@
 #include "core/console_text.hpp"
 #include "core/device_list_writer.hpp"
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 
@@ -113,14 +114,19 @@ void appendFamily(std::string &out, std::string_view family, std::string_view ty
   out.push_back('\n');
 }
 
-// Seconds since the epoch with milliseconds, as Prometheus reads timestamps.
-std::string epochSeconds(WallTime at) {
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch());
-  const long long whole = ms.count() / 1000;
-  const long long rest = ms.count() % 1000;
+// Seconds since the epoch with milliseconds, as Prometheus reads timestamps. Written for every
+// board at every scrape, so without a format string.
+void appendEpochSeconds(std::string &out, WallTime at) {
+  const long long ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count();
+  const long long rest = ms % 1000 < 0 ? -(ms % 1000) : ms % 1000;
   char text[32];
-  std::snprintf(text, sizeof text, "%lld.%03lld", whole, rest < 0 ? -rest : rest);
-  return text;
+  char *end = std::to_chars(text, text + sizeof text, ms / 1000).ptr;
+  *end++ = '.';
+  *end++ = static_cast<char>('0' + rest / 100);
+  *end++ = static_cast<char>('0' + rest / 10 % 10);
+  *end++ = static_cast<char>('0' + rest % 10);
+  out.append(text, end);
 }
 
 std::string_view trueOrFalse(bool value) {
@@ -175,66 +181,117 @@ void appendHtmlEscaped(std::string &out, std::string_view text) {
   }
 }
 
+void writeBoardText(WatchBoardText &text, const WatchBoard &board, std::string_view scanner) {
+  text.up.clear();
+  appendSample(text.up, "vostrel_board_up",
+               {{"mac", board.mac}, {"expected", trueOrFalse(board.expected), false}},
+               board.present ? "1" : "0");
+  text.info.clear();
+  if (board.lastSeen) {
+    appendSample(text.info, "vostrel_board_info",
+                 {{"mac", board.mac},
+                  {"ip", board.ipAddress},
+                  {"hostname", board.hostName},
+                  {"interface", board.interfaceName}},
+                 "1");
+  }
+  text.lastSeenHead = "vostrel_board_last_seen_timestamp_seconds{mac=";
+  appendLabelValue(text.lastSeenHead, board.mac, true);
+  text.lastSeenHead += "} ";
+  std::string &out = text.discoveryGroup;
+  out.clear();
+  if (board.pageTarget.empty()) {
+    return;
+  }
+  out += "{\"targets\":[";
+  appendUtf8JsonString(out, board.pageTarget);
+  out += "],\"labels\":{\"mac\":";
+  appendJsonString(out, board.mac);
+  out += ",\"hostname\":";
+  appendJsonString(out, board.hostName);
+  out += ",\"interface\":";
+  appendJsonString(out, board.interfaceName);
+  out.push_back(',');
+  appendJsonMember(out, "scanner", scanner);
+  out.push_back(',');
+  appendJsonMember(out, "expected", trueOrFalse(board.expected));
+  out.push_back(',');
+  appendJsonMember(out, "present", trueOrFalse(board.present));
+  out += "}}";
+}
+
+namespace {
+
+std::vector<WatchBoardText> boardTexts(const std::vector<WatchBoard> &boards,
+                                       std::string_view scanner) {
+  std::vector<WatchBoardText> texts(boards.size());
+  for (std::size_t i = 0; i < boards.size(); ++i) {
+    writeBoardText(texts[i], boards[i], scanner);
+  }
+  return texts;
+}
+
+} // namespace
+
 std::string serviceDiscoveryJson(const std::vector<WatchBoard> &boards, const WatchFacts &facts) {
-  std::string out = "[";
+  return serviceDiscoveryJson(boardTexts(boards, facts.name));
+}
+
+std::string serviceDiscoveryJson(const std::vector<WatchBoardText> &texts) {
+  std::size_t size = 2;
+  for (const WatchBoardText &text : texts) {
+    size += text.discoveryGroup.size() + 1;
+  }
+  std::string out;
+  out.reserve(size + 1);
+  out.push_back('[');
   bool first = true;
-  for (const WatchBoard &board : boards) {
-    if (board.pageTarget.empty()) {
+  for (const WatchBoardText &text : texts) {
+    if (text.discoveryGroup.empty()) {
       continue;
     }
     if (!first) {
       out.push_back(',');
     }
     first = false;
-    out += "{\"targets\":[";
-    appendUtf8JsonString(out, board.pageTarget);
-    out += "],\"labels\":{\"mac\":";
-    appendJsonString(out, board.mac);
-    out += ",\"hostname\":";
-    appendJsonString(out, board.hostName);
-    out += ",\"interface\":";
-    appendJsonString(out, board.interfaceName);
-    out.push_back(',');
-    appendJsonMember(out, "scanner", facts.name);
-    out.push_back(',');
-    appendJsonMember(out, "expected", trueOrFalse(board.expected));
-    out.push_back(',');
-    appendJsonMember(out, "present", trueOrFalse(board.present));
-    out += "}}";
+    out += text.discoveryGroup;
   }
   out += "]\n";
   return out;
 }
 
 std::string metricsText(const std::vector<WatchBoard> &boards, const WatchFacts &facts) {
+  return metricsText(boards, boardTexts(boards, facts.name), facts);
+}
+
+std::string metricsText(const std::vector<WatchBoard> &boards,
+                        const std::vector<WatchBoardText> &texts, const WatchFacts &facts) {
+  // Sized first: the answer runs to megabytes for thousands of boards, and growing it on the way
+  // would copy it over and over.
+  std::size_t size = 2048;
+  for (const WatchBoardText &text : texts) {
+    size += text.up.size() + text.info.size() + text.lastSeenHead.size() + 24;
+  }
   std::string out;
-  out.reserve(boards.size() * 300 + 1024);
+  out.reserve(size);
   appendFamily(out, "vostrel_board_up", "gauge",
                "1 while the board answers, 0 once it is gone or when an expected board never "
                "answered.");
-  for (const WatchBoard &board : boards) {
-    appendSample(out, "vostrel_board_up",
-                 {{"mac", board.mac}, {"expected", trueOrFalse(board.expected), false}},
-                 board.present ? "1" : "0");
+  for (const WatchBoardText &text : texts) {
+    out += text.up;
   }
   appendFamily(out, "vostrel_board_info", "gauge",
                "Where the board was last seen: its address, host name and interface.");
-  for (const WatchBoard &board : boards) {
-    if (board.lastSeen) {
-      appendSample(out, "vostrel_board_info",
-                   {{"mac", board.mac},
-                    {"ip", board.ipAddress},
-                    {"hostname", board.hostName},
-                    {"interface", board.interfaceName}},
-                   "1");
-    }
+  for (const WatchBoardText &text : texts) {
+    out += text.info;
   }
   appendFamily(out, "vostrel_board_last_seen_timestamp_seconds", "gauge",
                "When the board last answered, in seconds since the epoch.");
-  for (const WatchBoard &board : boards) {
-    if (board.lastSeen) {
-      appendSample(out, "vostrel_board_last_seen_timestamp_seconds", {{"mac", board.mac}},
-                   epochSeconds(*board.lastSeen));
+  for (std::size_t i = 0; i < boards.size() && i < texts.size(); ++i) {
+    if (boards[i].lastSeen) {
+      out += texts[i].lastSeenHead;
+      appendEpochSeconds(out, *boards[i].lastSeen);
+      out.push_back('\n');
     }
   }
   appendFamily(out, "vostrel_watch_rounds_total", "counter", "Rounds of requests begun.");

@@ -56,15 +56,29 @@ public:
   // then.
   [[nodiscard]] std::uint64_t generation() const noexcept { return generation_; }
 
+  // Each board's metrics and service discovery text, in boards()' order. Only the boards whose
+  // text changed since the last call are written again: in a steady bench, none.
+  [[nodiscard]] const std::vector<WatchBoardText> &texts() const;
+  // Changes whenever a board's text does or a board comes or goes, but not with the last-seen
+  // times and the rounds: service discovery, made from the texts alone, is kept until then.
+  [[nodiscard]] std::uint64_t textGeneration() const noexcept { return textGeneration_; }
+
 private:
   void dropOldestGone();
   void reindex();
+  void added();
+  void textChanged(std::size_t place);
 
   std::string name_;
   std::optional<ExpectList> expected_;
   std::size_t maxBoards_;
   VendorRegistry vendors_;
   std::vector<WatchBoard> boards_;
+  // Beside boards_, one for one: the text of each board and whether it is to be written again.
+  mutable std::vector<WatchBoardText> texts_;
+  mutable std::vector<char> textStale_;
+  mutable bool anyTextStale_ = false;
+  std::uint64_t textGeneration_ = 0;
   // Where each MAC, as the device lists it, stands in boards_.
   std::unordered_map<std::string, std::size_t, SeededStringHash> index_;
   // The expected boards that have not answered yet: their normalised MAC and place in boards_.
