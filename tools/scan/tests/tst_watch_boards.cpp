@@ -45,6 +45,7 @@ private Q_SLOTS:
   void shouldKeepGoneBoardsAndListExpectedOnesNeverSeen();
   void shouldDropTheOldestGoneBoardWhenFull();
   void shouldSayWhetherRoundsComeOnTime();
+  void shouldKeepEachBoardsTextAsItWouldBeWrittenNow();
 };
 
 void WatchBoardsTest::shouldKeepGoneBoardsAndListExpectedOnesNeverSeen() {
@@ -111,6 +112,58 @@ void WatchBoardsTest::shouldSayWhetherRoundsComeOnTime() {
   boards.roundRequestsSent(start + 6s);
   QVERIFY(boards.roundsOnTime(start + 7s, 2s));
   QCOMPARE(boards.rounds(), std::uint64_t{2});
+}
+
+void WatchBoardsTest::shouldKeepEachBoardsTextAsItWouldBeWrittenNow() {
+  WatchBoards boards(QStringLiteral("bench-3"), expecting("02:00:00:00:00:01\n"), 3);
+  const WallTime at{1000s};
+  std::uint64_t generation = boards.textGeneration();
+  // After each step the kept texts give what writing every board afresh gives, and the
+  // generation of service discovery moves exactly when a text changed.
+  const auto check = [&](const char *step, bool textChanges) {
+    const WatchFacts facts = boards.facts();
+    QVERIFY2(metricsText(boards.boards(), boards.texts(), facts) ==
+                 metricsText(boards.boards(), facts),
+             step);
+    QVERIFY2(serviceDiscoveryJson(boards.texts()) ==
+                 serviceDiscoveryJson(boards.boards(), facts),
+             step);
+    QVERIFY2((boards.textGeneration() != generation) == textChanges, step);
+    generation = boards.textGeneration();
+  };
+  check("only the expected board, never seen", false);
+  boards.answered(row("02:00:00:00:00:01", "10.0.0.1"), at);
+  boards.answered(row("02:00:00:00:00:02", "10.0.0.2"), at);
+  check("two boards answer", true);
+  boards.roundStarted({QStringLiteral("eth0")}, {});
+  boards.answered(row("02:00:00:00:00:01", "10.0.0.1"), at + 2s);
+  boards.answered(row("02:00:00:00:00:02", "10.0.0.2"), at + 2s);
+  check("the same answers a round later", false);
+  WatchedRow renamed = row("02:00:00:00:00:02", "10.0.0.2");
+  renamed.record.hostName = "bo\"ard\n\xE9";
+  boards.answered(renamed, at + 4s);
+  check("a new host name", true);
+  WatchedRow elsewhere = renamed;
+  elsewhere.interfaceName = "eth1";
+  boards.answered(elsewhere, at + 5s);
+  check("another interface", true);
+  boards.answered(row("02:00:00:00:00:01", "10.0.0.9:8080"), at + 6s);
+  check("another address", true);
+  WatchedRow sameText = row("02:00:00:00:00:01", "10.0.0.9:8080");
+  sameText.record.otherInfo = "v2";
+  sameText.warning = "Outside eth0's network.";
+  boards.answered(sameText, at + 7s);
+  check("other info and a mark, shown on the page only", false);
+  boards.event(gone("02:00:00:00:00:02"));
+  check("a board left", true);
+  boards.answered(renamed, at + 8s);
+  check("it came back", true);
+  boards.event(gone("02:00:00:00:00:02"));
+  boards.answered(row("02:00:00:00:00:03", "10.0.0.3"), at + 9s);
+  check("a third board", true);
+  boards.answered(row("02:00:00:00:00:04", "10.0.0.4"), at + 10s);
+  check("full: the gone board made room for a fourth", true);
+  QCOMPARE(boards.boards().size(), std::size_t{3});
 }
 
 QTEST_GUILESS_MAIN(WatchBoardsTest)
