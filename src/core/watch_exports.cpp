@@ -145,14 +145,44 @@ void appendCell(std::string &out, std::string_view utf8) {
   out += "</td>";
 }
 
-// The page's look: the window's white page with its one accent colour.
+// When a board last answered, as short as it can be told: the time of day when that was on the
+// day the page was made (the page says which), else the date too. The full moment, to the
+// millisecond, stays in the element for programs and a pointer's hover.
+void appendLastAnswered(std::string &out, WallTime at, std::string_view pageDay) {
+  const std::string full = utcTimeText(at);
+  out += "<td><time datetime=\"";
+  out += full;
+  out += "\" title=\"";
+  out += full;
+  out += "\">";
+  const std::string_view text(full);
+  if (text.substr(0, 10) != pageDay) {
+    out += text.substr(0, 10);
+    out.push_back(' ');
+  }
+  out += text.substr(11, 8);
+  out += "</time></td>";
+}
+
+// The page's look: the window's white page with its one accent colour. It fits a window of
+// 1280 pixels: the table takes the page's width, the columns of long free text (host name,
+// other info, vendor, mark) wrap and break a word without spaces where they must, and the short
+// fixed ones (address, MAC, interface, time) stay on one line.
 constexpr std::string_view kPageStyle =
     "body{font-family:sans-serif;margin:1.5em;color:#222;background:#fff}"
     "h1{font-size:1.4em;color:#0a5fa8}"
-    "table{border-collapse:collapse}"
-    "th,td{text-align:left;padding:.25em .75em;border-bottom:1px solid #ddd;vertical-align:top}"
-    "th{color:#0a5fa8}"
-    "td.mark{max-width:40em}"
+    "p{overflow-wrap:anywhere}"
+    "p time{white-space:nowrap}"
+    "table{border-collapse:collapse;width:100%;font-size:.92em}"
+    "th,td{text-align:left;padding:.3em .5em;border-bottom:1px solid #ddd;vertical-align:top;"
+    "overflow-wrap:anywhere}"
+    "th{color:#0a5fa8;overflow-wrap:normal}"
+    "td:nth-child(1),td:nth-child(3),td:nth-child(6),td:nth-child(7){white-space:nowrap}"
+    "th:nth-child(2){width:12%}"
+    "th:nth-child(4){width:14%}"
+    "th:nth-child(5){width:13%}"
+    "th:nth-child(7){width:8.5em}"
+    "th:nth-child(8){width:23%}"
     "tr.missing td{color:#a00}";
 
 } // namespace
@@ -347,8 +377,11 @@ std::string watchPageHtml(const std::vector<WatchBoard> &boards, const WatchFact
       appendHtmlEscaped(out, latin1AsUtf8(facts.interfaces[i]));
     }
   }
-  out += "; this page was made at ";
-  out += utcTimeText(now);
+  const std::string madeAt = utcTimeText(now);
+  const std::string_view pageDay = std::string_view(madeAt).substr(0, 10);
+  out += "; this page was made at <time>";
+  out += madeAt;
+  out += "</time>";
   out += " and reloads every ";
   out += std::to_string(refreshSeconds);
   out += " s.</p>\n<table>\n<tr><th>IP Address</th><th>Host Name</th><th>MAC Address</th>"
@@ -372,7 +405,11 @@ std::string watchPageHtml(const std::vector<WatchBoard> &boards, const WatchFact
     appendCell(out, latin1AsUtf8(board.otherInfo));
     appendCell(out, board.vendor);
     appendCell(out, latin1AsUtf8(board.interfaceName));
-    appendCell(out, board.lastSeen ? utcTimeText(*board.lastSeen) : "never");
+    if (board.lastSeen) {
+      appendLastAnswered(out, *board.lastSeen, pageDay);
+    } else {
+      appendCell(out, "never");
+    }
     std::string mark;
     if (isMissing) {
       mark = board.lastSeen ? (board.expected ? "Missing: gone" : "Gone")
@@ -382,9 +419,8 @@ std::string watchPageHtml(const std::vector<WatchBoard> &boards, const WatchFact
       }
     }
     mark += board.warning;
-    out += "<td class=\"mark\">";
-    appendHtmlEscaped(out, mark);
-    out += "</td></tr>\n";
+    appendCell(out, mark);
+    out += "</tr>\n";
   }
   out += "</table>\n</body></html>\n";
   return out;

@@ -209,5 +209,24 @@ TEST(WatchPage, showsHostileBoardTextAsTextAndNeedsNoScript) {
       << page;
 }
 
+TEST(WatchPage, saysWhenABoardLastAnsweredInShortAndKeepsTheWholeMoment) {
+  WatchBoard today = presentBoard();
+  WatchBoard yesterday = presentBoard();
+  yesterday.mac = "02:00:00:00:00:08";
+  yesterday.lastSeen = at(1'798'812'345'123 - 24 * 3600 * 1000);
+
+  const std::string page =
+      watchPageHtml({today, yesterday}, bench3(), at(1'798'812'400'000), 5);
+  // The day the page was made is said once, above the table.
+  EXPECT_NE(page.find("made at <time>2027-01-01T14:06:40.000Z</time>"), std::string::npos);
+  EXPECT_NE(page.find("<td><time datetime=\"2027-01-01T14:05:45.123Z\" "
+                      "title=\"2027-01-01T14:05:45.123Z\">14:05:45</time></td>"),
+            std::string::npos)
+      << page;
+  EXPECT_NE(page.find("title=\"2026-12-31T14:05:45.123Z\">2026-12-31 14:05:45</time>"),
+            std::string::npos)
+      << page;
+}
+
 } // namespace
 } // namespace vostrel
