@@ -115,19 +115,31 @@ void appendFamily(std::string &out, std::string_view family, std::string_view ty
 }
 
 // Seconds since the epoch with milliseconds, as Prometheus reads timestamps. Written for every
-// board at every scrape, so without a format string.
-void appendEpochSeconds(std::string &out, WallTime at) {
-  const long long ms =
-      std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count();
-  const long long rest = ms % 1000 < 0 ? -(ms % 1000) : ms % 1000;
-  char text[32];
-  char *end = std::to_chars(text, text + sizeof text, ms / 1000).ptr;
-  *end++ = '.';
-  *end++ = static_cast<char>('0' + rest / 100);
-  *end++ = static_cast<char>('0' + rest / 10 % 10);
-  *end++ = static_cast<char>('0' + rest % 10);
-  out.append(text, end);
-}
+// board at every scrape, and the boards of a round answer within a few milliseconds of each
+// other: the text of the last moment is kept for the next board.
+class EpochSeconds {
+public:
+  void append(std::string &out, WallTime at) {
+    const long long ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count();
+    if (length_ == 0 || ms != ms_) {
+      const long long rest = ms % 1000 < 0 ? -(ms % 1000) : ms % 1000;
+      char *end = std::to_chars(text_, text_ + sizeof text_, ms / 1000).ptr;
+      *end++ = '.';
+      *end++ = static_cast<char>('0' + rest / 100);
+      *end++ = static_cast<char>('0' + rest / 10 % 10);
+      *end++ = static_cast<char>('0' + rest % 10);
+      length_ = static_cast<std::size_t>(end - text_);
+      ms_ = ms;
+    }
+    out.append(text_, length_);
+  }
+
+private:
+  long long ms_ = 0;
+  char text_[32] = {};
+  std::size_t length_ = 0;
+};
 
 std::string_view trueOrFalse(bool value) {
   return value ? "true" : "false";
@@ -317,10 +329,11 @@ std::string metricsText(const std::vector<WatchBoard> &boards,
   }
   appendFamily(out, "vostrel_board_last_seen_timestamp_seconds", "gauge",
                "When the board last answered, in seconds since the epoch.");
+  EpochSeconds seconds;
   for (std::size_t i = 0; i < boards.size() && i < texts.size(); ++i) {
     if (boards[i].lastSeen) {
       out += texts[i].lastSeenHead;
-      appendEpochSeconds(out, *boards[i].lastSeen);
+      seconds.append(out, *boards[i].lastSeen);
       out.push_back('\n');
     }
   }

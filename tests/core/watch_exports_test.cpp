@@ -149,6 +149,25 @@ TEST(Metrics, givesEveryFamilyWithHelpAndTypeAndOneSampleABoard) {
       "vostrel_watch_interfaces 1\n");
 }
 
+TEST(Metrics, givesEachBoardTheMomentItLastAnswered) {
+  std::vector<WatchBoard> boards(4, presentBoard());
+  const std::int64_t times[] = {1'798'812'345'999, 1'798'812'345'999, 1'798'812'346'000,
+                                1'798'812'345'005};
+  for (std::size_t i = 0; i < boards.size(); ++i) {
+    boards[i].mac = "02:00:00:00:00:0" + std::to_string(i);
+    boards[i].lastSeen = at(times[i]);
+  }
+  const std::string text = metricsText(boards, bench3());
+  for (const char *sample : {"{mac=\"02:00:00:00:00:00\"} 1798812345.999\n",
+                             "{mac=\"02:00:00:00:00:01\"} 1798812345.999\n",
+                             "{mac=\"02:00:00:00:00:02\"} 1798812346.000\n",
+                             "{mac=\"02:00:00:00:00:03\"} 1798812345.005\n"}) {
+    EXPECT_NE(text.find(std::string("vostrel_board_last_seen_timestamp_seconds") + sample),
+              std::string::npos)
+        << sample << text;
+  }
+}
+
 struct LabelCase {
   std::string name;
   std::string hostName;
