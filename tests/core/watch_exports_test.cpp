@@ -234,8 +234,7 @@ TEST(WatchPage, saysWhenABoardLastAnsweredInShortAndKeepsTheWholeMoment) {
   yesterday.mac = "02:00:00:00:00:08";
   yesterday.lastSeen = at(1'798'812'345'123 - 24 * 3600 * 1000);
 
-  const std::string page =
-      watchPageHtml({today, yesterday}, bench3(), at(1'798'812'400'000), 5);
+  const std::string page = watchPageHtml({today, yesterday}, bench3(), at(1'798'812'400'000), 5);
   // The day the page was made is said once, above the table.
   EXPECT_NE(page.find("made at <time>2027-01-01T14:06:40.000Z</time>"), std::string::npos);
   EXPECT_NE(page.find("<td><time datetime=\"2027-01-01T14:05:45.123Z\" "

@@ -125,8 +125,7 @@ void WatchBoardsTest::shouldKeepEachBoardsTextAsItWouldBeWrittenNow() {
     QVERIFY2(metricsText(boards.boards(), boards.texts(), facts) ==
                  metricsText(boards.boards(), facts),
              step);
-    QVERIFY2(serviceDiscoveryJson(boards.texts()) ==
-                 serviceDiscoveryJson(boards.boards(), facts),
+    QVERIFY2(serviceDiscoveryJson(boards.texts()) == serviceDiscoveryJson(boards.boards(), facts),
              step);
     QVERIFY2((boards.textGeneration() != generation) == textChanges, step);
     generation = boards.textGeneration();
