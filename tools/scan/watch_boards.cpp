@@ -64,8 +64,8 @@ void WatchBoards::setVendors(VendorRegistry vendors) {
 void WatchBoards::answered(const WatchedRow &row, WallTime at) {
   ++generation_;
   const std::string &mac = row.record.macAddress;
-  auto found = index_.find(mac);
-  if (found == index_.end()) {
+  std::optional<std::size_t> known = placeOf(mac);
+  if (!known) {
     std::size_t place = boards_.size();
     const std::optional<std::string> normalised = expected_ ? normalisedMac(mac) : std::nullopt;
     if (const auto waiting = normalised ? waiting_.find(*normalised) : waiting_.end();
@@ -88,10 +88,18 @@ void WatchBoards::answered(const WatchedRow &row, WallTime at) {
     WatchBoard &board = boards_[place];
     board.mac = mac;
     board.vendor = vendors_.lookup(mac).value_or("");
-    found = index_.emplace(mac, place).first;
+    index_.emplace(mac, place);
     textChanged(place);
+    known = place;
   }
-  const std::size_t place = found->second;
+  const std::size_t place = *known;
+  // A board that answers many times a round cannot make the order grow past the list's bound.
+  if (answersThisRound_ < answerOrder_.size()) {
+    answerOrder_[answersThisRound_++] = place;
+  } else if (answerOrder_.size() < maxBoards_) {
+    answerOrder_.push_back(place);
+    ++answersThisRound_;
+  }
   WatchBoard &board = boards_[place];
   // Every board answers every round, nearly always with what it said before: its text is written
   // again only when it says something else.
@@ -128,6 +136,20 @@ void WatchBoards::event(const WatchEvent &event) {
     boards_[found->second].present = false;
     textChanged(found->second);
   }
+}
+
+std::optional<std::size_t> WatchBoards::placeOf(const std::string &mac) {
+  if (answersThisRound_ < answerOrder_.size()) {
+    const std::size_t guess = answerOrder_[answersThisRound_];
+    // Only a board that has answered is in the index: an expected one still waiting is not.
+    if (guess < boards_.size() && boards_[guess].lastSeen && boards_[guess].mac == mac) {
+      return guess;
+    }
+  }
+  if (const auto found = index_.find(mac); found != index_.end()) {
+    return found->second;
+  }
+  return std::nullopt;
 }
 
 void WatchBoards::added() {
@@ -173,6 +195,8 @@ void WatchBoards::dropOldestGone() {
     texts_.erase(texts_.begin() + place);
     textStale_.erase(textStale_.begin() + place);
     ++textGeneration_;
+    answerOrder_.clear();
+    answersThisRound_ = 0;
     reindex();
   }
 }
@@ -192,6 +216,7 @@ void WatchBoards::reindex() {
 void WatchBoards::roundStarted(const QStringList &interfaces, SteadyTime at) {
   ++generation_;
   ++rounds_;
+  answersThisRound_ = 0;
   roundBegan_ = at;
   requestsSent_.reset();
   interfaces_.clear();

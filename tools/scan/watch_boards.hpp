@@ -68,6 +68,7 @@ private:
   void reindex();
   void added();
   void textChanged(std::size_t place);
+  [[nodiscard]] std::optional<std::size_t> placeOf(const std::string &mac);
 
   std::string name_;
   std::optional<ExpectList> expected_;
@@ -79,6 +80,12 @@ private:
   mutable std::vector<char> textStale_;
   mutable bool anyTextStale_ = false;
   std::uint64_t textGeneration_ = 0;
+  // Where the boards that answered the last round stood in boards_, in the order they answered,
+  // and how many have answered this round. The same boards answer a watch's request in much
+  // the same order every round, so the place of the n-th answer is most often the one of the
+  // n-th answer before: a look there spares a search of the index.
+  std::vector<std::size_t> answerOrder_;
+  std::size_t answersThisRound_ = 0;
   // Where each MAC, as the device lists it, stands in boards_.
   std::unordered_map<std::string, std::size_t, SeededStringHash> index_;
   // The expected boards that have not answered yet: their normalised MAC and place in boards_.

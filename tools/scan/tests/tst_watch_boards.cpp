@@ -5,6 +5,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <chrono>
 
 using namespace vostrel;
@@ -46,6 +47,7 @@ private Q_SLOTS:
   void shouldDropTheOldestGoneBoardWhenFull();
   void shouldSayWhetherRoundsComeOnTime();
   void shouldKeepEachBoardsTextAsItWouldBeWrittenNow();
+  void shouldFindEachBoardWhateverOrderTheyAnswerIn();
 };
 
 void WatchBoardsTest::shouldKeepGoneBoardsAndListExpectedOnesNeverSeen() {
@@ -163,6 +165,38 @@ void WatchBoardsTest::shouldKeepEachBoardsTextAsItWouldBeWrittenNow() {
   boards.answered(row("02:00:00:00:00:04", "10.0.0.4"), at + 10s);
   check("full: the gone board made room for a fourth", true);
   QCOMPARE(boards.boards().size(), std::size_t{3});
+}
+
+void WatchBoardsTest::shouldFindEachBoardWhateverOrderTheyAnswerIn() {
+  WatchBoards boards(QStringLiteral("b"), expecting("02:00:00:00:00:09\n"));
+  const WallTime at{1000s};
+  const std::vector<std::vector<const char *>> rounds{
+      {"01", "02", "03"},       // as first heard
+      {"01", "02", "03"},       // the same order again
+      {"03", "01", "02"},       // another order
+      {"02", "03"},             // one stays silent, the others shift
+      {"09", "01", "01", "02"}, // the expected board at last, and one answers twice
+  };
+  for (std::size_t round = 0; round < rounds.size(); ++round) {
+    boards.roundStarted({QStringLiteral("eth0")}, {});
+    for (const char *last : rounds[round]) {
+      const std::string mac = std::string("02:00:00:00:00:") + last;
+      const std::string ip = "10.0." + std::to_string(round) + "." + last;
+      boards.answered(row(mac.c_str(), ip.c_str()), at + std::chrono::seconds(round));
+    }
+    for (const WatchBoard &board : boards.boards()) {
+      const std::string last = board.mac.substr(board.mac.size() - 2);
+      const bool answered =
+          std::find(rounds[round].begin(), rounds[round].end(), last) != rounds[round].end();
+      if (answered) {
+        QCOMPARE(board.ipAddress, "10.0." + std::to_string(round) + "." + last);
+        QVERIFY(board.lastSeen == at + std::chrono::seconds(round));
+      } else {
+        QVERIFY2(board.lastSeen != at + std::chrono::seconds(round), board.mac.c_str());
+      }
+    }
+  }
+  QCOMPARE(boards.boards().size(), std::size_t{4});
 }
 
 QTEST_GUILESS_MAIN(WatchBoardsTest)
