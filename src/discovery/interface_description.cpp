@@ -4,49 +4,43 @@
 #include "discovery/interface_description.hpp"
 
 #include "discovery/datagram_socket.hpp"
-#include "discovery/interfaces.hpp"
+#include "discovery/system_interfaces.hpp"
 
 #include <QNetworkAddressEntry>
-#include <QNetworkInterface>
 
 namespace vostrel {
+
+namespace {
+
+std::vector<Ipv4Network> ipv4Networks(const SystemInterface &nic) {
+  std::vector<Ipv4Network> networks;
+  for (const QNetworkAddressEntry &entry : nic.ipv4) {
+    networks.push_back({entry.ip().toIPv4Address(), entry.prefixLength()});
+  }
+  return networks;
+}
+
+} // namespace
 
 std::optional<InterfaceDescription> describeSystemInterface(int index) {
   if (index <= 0) {
     return std::nullopt;
   }
-  const QNetworkInterface found = QNetworkInterface::interfaceFromIndex(index);
-  if (!found.isValid()) {
-    return std::nullopt;
-  }
-  InterfaceDescription description;
-  description.name = interfaceName(found);
-  for (const QNetworkAddressEntry &entry : found.addressEntries()) {
-    const QHostAddress &ip = entry.ip();
-    if (ip.protocol() == QAbstractSocket::IPv4Protocol) {
-      description.networks.push_back({ip.toIPv4Address(), entry.prefixLength()});
+  for (SystemInterface &nic : systemInterfaces()) {
+    if (nic.index == index) {
+      return InterfaceDescription{std::move(nic.name), ipv4Networks(nic)};
     }
   }
-  return description;
+  return std::nullopt;
 }
 
 std::vector<LinkNetworks> systemLinks() {
   std::vector<LinkNetworks> links;
-  for (const QNetworkInterface &nic : QNetworkInterface::allInterfaces()) {
+  for (const SystemInterface &nic : systemInterfaces()) {
     // A card that is down keeps its networks and brings them back when it comes up: a fix that
     // put one of them on another card would leave one network on two cards.
-    if (nic.flags().testFlag(QNetworkInterface::IsLoopBack)) {
-      continue;
-    }
-    LinkNetworks link{interfaceName(nic).toStdString(), nic.index(), {}};
-    for (const QNetworkAddressEntry &entry : nic.addressEntries()) {
-      const QHostAddress &ip = entry.ip();
-      if (ip.protocol() == QAbstractSocket::IPv4Protocol) {
-        link.networks.push_back({ip.toIPv4Address(), entry.prefixLength()});
-      }
-    }
-    if (!link.networks.empty()) {
-      links.push_back(std::move(link));
+    if (!nic.loopback && !nic.ipv4.isEmpty()) {
+      links.push_back({nic.name.toStdString(), nic.index, ipv4Networks(nic)});
     }
   }
   return links;

@@ -3,8 +3,9 @@
 
 #include "discovery/interfaces.hpp"
 
+#include "discovery/system_interfaces.hpp"
+
 #include <QFile>
-#include <QNetworkInterface>
 
 #include <algorithm>
 #include <limits>
@@ -28,18 +29,7 @@ QString currentDefaultRouteInterface() {
 #endif
 }
 
-bool canBroadcast(const QNetworkInterface &nic) {
-  const QNetworkInterface::InterfaceFlags flags = nic.flags();
-  return flags.testFlag(QNetworkInterface::IsUp) && flags.testFlag(QNetworkInterface::IsRunning) &&
-         flags.testFlag(QNetworkInterface::CanBroadcast) &&
-         !flags.testFlag(QNetworkInterface::IsLoopBack);
-}
-
 } // namespace
-
-QString interfaceName(const QNetworkInterface &nic) {
-  return nic.humanReadableName();
-}
 
 QString defaultRouteInterface(const QByteArray &routeTable) {
   constexpr unsigned kRouteUp = 0x1;
@@ -67,18 +57,9 @@ QString defaultRouteInterface(const QByteArray &routeTable) {
 
 std::vector<BroadcastLink> eligibleBroadcastLinks() {
   std::vector<BroadcastLink> links;
-  for (const QNetworkInterface &nic : QNetworkInterface::allInterfaces()) {
-    if (!canBroadcast(nic)) {
-      continue;
-    }
-    BroadcastLink link{nic.index(), interfaceName(nic), {}};
-    for (const QNetworkAddressEntry &entry : nic.addressEntries()) {
-      if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol) {
-        link.ipv4.append(entry);
-      }
-    }
-    if (!link.ipv4.isEmpty()) {
-      links.push_back(std::move(link));
+  for (SystemInterface &nic : systemInterfaces()) {
+    if (nic.up && nic.running && nic.canBroadcast && !nic.loopback && !nic.ipv4.isEmpty()) {
+      links.push_back({nic.index, std::move(nic.name), std::move(nic.ipv4)});
     }
   }
   const QString first = currentDefaultRouteInterface();

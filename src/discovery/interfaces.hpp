@@ -10,18 +10,12 @@
 
 #include <vector>
 
-class QNetworkInterface;
-
 namespace vostrel {
-
-// The name people know an interface by, as the system's own settings show it (on Linux the
-// kernel's name, such as eth0). The window, every output of the scanner and its list of
-// interfaces all name interfaces by it.
-[[nodiscard]] QString interfaceName(const QNetworkInterface &nic);
 
 // A local interface that a broadcast to 255.255.255.255 can go out on.
 struct BroadcastLink {
   int index = 0;
+  // As SystemInterface::name.
   QString name;
   // Its IPv4 addresses with their netmasks: the networks it reaches.
   QList<QNetworkAddressEntry> ipv4;

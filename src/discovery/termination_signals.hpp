@@ -9,6 +9,12 @@ class QObject;
 
 namespace vostrel {
 
+// Catches SIGINT and SIGTERM from now on, before there is an event loop to quit: one that comes
+// early is kept, and quits the loop at once when quitOnTerminationSignals() is called. A signal
+// that is ignored (as in a shell's background job) stays ignored, here and in every function
+// below. Call it first thing in main(). Does nothing where the platform has no such signals.
+void catchTerminationSignals();
+
 // Makes SIGINT and SIGTERM quit the event loop the way closing the window (or the end of a scan)
 // does, so that whatever the program owns is closed and reported before the process ends. Does
 // nothing where the platform has no such signals.

@@ -6,30 +6,72 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace vostrel {
 
 namespace {
 
+// The notifier reads from [1]; the handler writes to [0]. Both ends are non-blocking: one byte
+// waiting is all the loop needs, so a flood of signals that fills the pair must not block the
+// handler (it would never return, and the process would hang for good).
 int signalPipe[2] = {-1, -1};
 volatile std::sig_atomic_t requested = 0;
 
 extern "C" void forwardSignal(int) {
+  // Only async-signal-safe work here: the event loop does the rest. The code the signal
+  // interrupted may be about to read errno.
+  const int savedErrno = errno;
   requested = 1;
   const char byte = 1;
-  // Only async-signal-safe work here: the event loop does the rest.
   [[maybe_unused]] const auto written = ::write(signalPipe[0], &byte, 1);
+  errno = savedErrno;
+}
+
+// Sets the action of SIGINT and SIGTERM, except where the signal is ignored: a program started
+// with it ignored (a shell's background job) keeps it ignored, as it was meant to be.
+void setTerminationAction(const struct sigaction &action, struct sigaction *earlierInt = nullptr,
+                          struct sigaction *earlierTerm = nullptr) {
+  for (const auto &[number, earlier] : {std::pair{SIGINT, earlierInt}, {SIGTERM, earlierTerm}}) {
+    struct sigaction current {};
+    ::sigaction(number, nullptr, &current);
+    if (earlier != nullptr) {
+      *earlier = current;
+    }
+    if (current.sa_handler != SIG_IGN) {
+      ::sigaction(number, &action, nullptr);
+    }
+  }
+}
+
+struct sigaction forwardingAction(int flags) {
+  struct sigaction action {};
+  action.sa_handler = forwardSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags;
+  return action;
 }
 
 } // namespace
 
-void quitOnTerminationSignals(QObject &context) {
-  if (signalPipe[0] != -1 || ::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) {
+void catchTerminationSignals() {
+  if (signalPipe[0] != -1 ||
+      ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, signalPipe) != 0) {
     return;
   }
+  setTerminationAction(forwardingAction(SA_RESTART));
+}
+
+void quitOnTerminationSignals(QObject &context) {
+  catchTerminationSignals();
+  if (signalPipe[1] == -1) {
+    return;
+  }
+  // A signal that came before this waits in the pair: the loop quits as soon as it runs.
   auto *notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, &context);
   QObject::connect(notifier, &QSocketNotifier::activated, &context, [notifier] {
     char byte = 0;
@@ -37,12 +79,6 @@ void quitOnTerminationSignals(QObject &context) {
     notifier->setEnabled(false);
     QCoreApplication::quit();
   });
-  struct sigaction action {};
-  action.sa_handler = forwardSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  ::sigaction(SIGINT, &action, nullptr);
-  ::sigaction(SIGTERM, &action, nullptr);
 }
 
 void endOnTerminationSignals() {
@@ -51,8 +87,7 @@ void endOnTerminationSignals() {
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
-  ::sigaction(SIGINT, &action, nullptr);
-  ::sigaction(SIGTERM, &action, nullptr);
+  setTerminationAction(action);
 }
 
 void interruptibleByTerminationSignalsDuring(const std::function<void()> &work) {
@@ -60,12 +95,7 @@ void interruptibleByTerminationSignalsDuring(const std::function<void()> &work) 
   // same way; only SA_RESTART is left out.
   struct sigaction earlierInt {};
   struct sigaction earlierTerm {};
-  struct sigaction action {};
-  action.sa_handler = forwardSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;
-  ::sigaction(SIGINT, &action, &earlierInt);
-  ::sigaction(SIGTERM, &action, &earlierTerm);
+  setTerminationAction(forwardingAction(0), &earlierInt, &earlierTerm);
   work();
   ::sigaction(SIGINT, &earlierInt, nullptr);
   ::sigaction(SIGTERM, &earlierTerm, nullptr);

@@ -52,6 +52,9 @@ BOOL WINAPI onConsoleControl(DWORD event) {
 
 } // namespace
 
+// The console control handler is installed with the loop's context; nothing to catch before.
+void catchTerminationSignals() {}
+
 // Ctrl+C, Ctrl+Break and the console window's close button are Windows' termination signals.
 void quitOnTerminationSignals(QObject &context) {
   quitWanted = true;

@@ -52,7 +52,8 @@ void UdpSocketLayer::bind(std::int64_t port, BindDone done) {
   auto socket = std::make_unique<UdpSocket>();
   const QString error = socket->bind(static_cast<quint16>(port));
   if (!error.isEmpty()) {
-    done(nullptr, QStringLiteral("Could not bind 0.0.0.0:%1: %2").arg(port).arg(error));
+    done(nullptr,
+         QStringLiteral("Could not bind 0.0.0.0:%1: %2").arg(QString::number(port), error));
     return;
   }
   socket->setPortHeldElsewhere(heldElsewhere);
@@ -127,10 +128,6 @@ bool UdpSocket::broadcastEnabled() const {
 
 std::int64_t UdpSocket::localPort() const {
   return open_ ? socket_.localPort() : -1;
-}
-
-int UdpSocket::nativeOption(int level, int name) const {
-  return open_ ? native::intOption(socket_.socketDescriptor(), level, name) : -1;
 }
 
 SendAttempt UdpSocket::sendVia(const QByteArray &payload, const QHostAddress &to, std::int64_t port,

@@ -82,9 +82,8 @@ int listInterfaces() {
     QString line = link.name;
     for (const QNetworkAddressEntry &entry : link.ipv4) {
       line += QStringLiteral(" %1/%2 brd %3")
-                  .arg(entry.ip().toString())
-                  .arg(entry.prefixLength())
-                  .arg(entry.broadcast().toString());
+                  .arg(entry.ip().toString(), QString::number(entry.prefixLength()),
+                       entry.broadcast().toString());
     }
     out += escapeUtf8ForConsole(line.toStdString());
     out += '\n';
@@ -185,6 +184,11 @@ int runScan(const ScanOptions &options) {
   // Events are written as they happen in a watch: a progress line would garble them.
   StandardErrorReport report(!options.verbose && !options.watch && standardErrorIsTerminal());
   quitOnTerminationSignals(*QCoreApplication::instance());
+  if (options.expect) {
+    for (const QString &sentence : options.expect->skipped()) {
+      report.problem(sentence);
+    }
+  }
 
   UdpSocketLayer sockets;
   Scanner scanner(sockets, options,
@@ -230,9 +234,6 @@ int runScan(const ScanOptions &options) {
     status = 1;
     break;
   case ScanOutcome::TooFew:
-    report.problem(QStringLiteral("Only %1 of %2 devices answered.")
-                       .arg(scanner.devices().size())
-                       .arg(*options.count));
     status = 1;
     break;
   case ScanOutcome::ExpectedMissing:
@@ -241,6 +242,12 @@ int runScan(const ScanOptions &options) {
   case ScanOutcome::NothingSent:
     status = kUsageError;
     break;
+  }
+  if (status != kUsageError && scanner.tooFew()) {
+    // Also beside missing --expect boards: each goal that was not met is said.
+    report.problem(
+        QStringLiteral("Only %1 of %2 devices answered.")
+            .arg(QString::number(scanner.devices().size()), QString::number(*options.count)));
   }
   // The scan is over; a reader that never reads must not keep the program alive, so a signal
   // from here on ends it where the output stands.
@@ -258,9 +265,9 @@ int runScan(const ScanOptions &options) {
   }
   if (status == kExpectedMissing) {
     // After the rows, so that a person sees what is there and then what is not.
-    for (const QString &line : scanner.expectCheck()->missingLines()) {
+    scanner.expectCheck()->forEachMissingLine([](const QString &line) {
       writeStandardError(escapeUtf8ForConsole(line.toStdString()) + "\n");
-    }
+    });
   }
   finishConsole(status);
   return status;
@@ -269,6 +276,9 @@ int runScan(const ScanOptions &options) {
 } // namespace
 
 int main(int argc, char **argv) {
+  // Before anything that takes time: a watch ends 0 on SIGINT or SIGTERM at any moment, also
+  // while the application and the command line are still being set up.
+  catchTerminationSignals();
   ignoreBrokenPipe();
   QCoreApplication application(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("vostrel-scan"));

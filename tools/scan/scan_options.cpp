@@ -21,6 +21,9 @@ constexpr std::int64_t kMaxRounds = 100;
 constexpr int kIntervalMs = 250;
 // Watching for days: a round every two seconds notices a board soon without flooding the link.
 constexpr int kWatchIntervalMs = 2000;
+// A watch round shorter than this would end before the answers to it arrive: every board would
+// seem to leave and come back.
+constexpr int kMinWatchIntervalMs = 100;
 
 // Decimal digits, or "0x"/"0X" and hex digits where `allowHex`; nothing else (no sign, no
 // spaces). Nothing for any other text and for values past `max`.
@@ -86,13 +89,14 @@ struct Options {
                                QStringLiteral("With --watch: a device is gone after K rounds "
                                               "in a row without its answer (default 3)."),
                                QStringLiteral("K"), QStringLiteral("3")};
-  QCommandLineOption expect{QStringLiteral("expect"),
-                            QStringLiteral("End once every board in FILE (MACs, or an earlier "
-                                           "CSV or JSON Lines export) answered; each missing "
-                                           "one is named and the exit status is 3. With "
-                                           "--watch: mark their events, and say once which "
-                                           "did not answer in the first --gone-after rounds."),
-                            QStringLiteral("FILE")};
+  QCommandLineOption expect{
+      QStringLiteral("expect"),
+      QStringLiteral("End once every board in FILE (MACs, or an earlier "
+                     "table, CSV or JSON Lines output) answered; each missing "
+                     "one is named and the exit status is 3. With "
+                     "--watch: mark their events, and say once which "
+                     "did not answer in the first --gone-after rounds."),
+      QStringLiteral("FILE")};
   QCommandLineOption listen{QStringLiteral("listen"),
                             QStringLiteral("With --watch: serve a page at /, Prometheus service "
                                            "discovery at /sd and metrics at /metrics on this "
@@ -234,11 +238,27 @@ ParsedScanCommandLine parseScanCommandLine(const QStringList &arguments,
   }
   options.repeat = static_cast<int>(*repeat);
   options.watch = parser.isSet(o.watch);
+  if (options.watch) {
+    // These shape how a scan ends or what its one list holds; a watch has neither.
+    for (const QCommandLineOption *option : {&o.count, &o.sort, &o.repeat, &o.wait, &o.quiet}) {
+      if (parser.isSet(*option)) {
+        return usageError(QStringLiteral("--%1 has no meaning with --watch: a watch runs until "
+                                         "interrupted and prints each event as it happens.")
+                              .arg(option->names().constFirst()));
+      }
+    }
+  }
   options.intervalMs = options.watch ? kWatchIntervalMs : kIntervalMs;
   if (parser.isSet(o.interval)) {
     const auto interval = number(o.interval, 0, kMaxMilliseconds, false, milliseconds);
     if (!interval) {
       return result;
+    }
+    if (options.watch && *interval < kMinWatchIntervalMs) {
+      return usageError(
+          QStringLiteral("--interval: %1 is too short for --watch: a round takes at "
+                         "least %2 ms, so that the answers to it can arrive.")
+              .arg(quoted(parser.value(o.interval)), QString::number(kMinWatchIntervalMs)));
     }
     options.intervalMs = static_cast<int>(*interval);
   }

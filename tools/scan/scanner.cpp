@@ -31,9 +31,8 @@ std::string receiveBufferCappedLine(std::int64_t granted) {
   return QStringLiteral("Receive buffer capped by the system at %1 MiB, below the %2 MiB a burst "
                         "of %3 answers needs: answers beyond about %4 waiting at once may be lost "
                         "(raise net.core.rmem_max, or run as root).")
-      .arg(mebibytes(granted), mebibytes(kBurstReceiveBufferBytes))
-      .arg(kBurstAnswers)
-      .arg(granted / kQueuedAnswerBytes)
+      .arg(mebibytes(granted), mebibytes(kBurstReceiveBufferBytes), QString::number(kBurstAnswers),
+           QString::number(granted / kQueuedAnswerBytes))
       .toStdString();
 }
 
@@ -85,10 +84,15 @@ Scanner::Scanner(SocketLayer &layer, ScanOptions options, ProblemSink problems, 
   connect(&session_, &DiscoverySession::deviceAppended, this, &Scanner::deviceAppended);
   connect(&session_, &DiscoverySession::deviceReplaced, this, &Scanner::deviceAnswered);
   connect(&session_, &DiscoverySession::listFull, this, [this] {
-    problems_(QStringLiteral("The device list is full (%1 devices or %2 MiB of text): answers "
-                             "that would add devices or grow listed ones were dropped.")
-                  .arg(session_.devices().limits().maxRows)
-                  .arg(session_.devices().limits().maxTextBytes / (1024u * 1024u)));
+    // A watch's list is emptied every round: said once, not every round for days.
+    if (std::exchange(listFullSaid_, true)) {
+      return;
+    }
+    problems_(
+        QStringLiteral("The device list is full (%1 devices or %2 MiB of text): answers "
+                       "that would add devices or grow listed ones were dropped.")
+            .arg(QString::number(session_.devices().limits().maxRows),
+                 QString::number(session_.devices().limits().maxTextBytes / (1024u * 1024u))));
   });
 }
 
@@ -99,19 +103,24 @@ Scanner::~Scanner() {
 }
 
 ScanOutcome Scanner::outcome() const noexcept {
-  if (requestsDelivered_ == 0) {
+  // Stopped before it began (a signal at start): nothing failed, and nothing answered.
+  if (requestsDelivered_ == 0 && started_) {
     return ScanOutcome::NothingSent;
   }
   if (expect_ && !expect_->allAnswered()) {
     return ScanOutcome::ExpectedMissing;
   }
-  if (options_.count && session_.devices().size() < static_cast<std::size_t>(*options_.count)) {
+  if (tooFew()) {
     return ScanOutcome::TooFew;
   }
   return session_.devices().empty() ? ScanOutcome::NoneAnswered : ScanOutcome::Listed;
 }
 
 void Scanner::start() {
+  if (stopping_) {
+    return;
+  }
+  started_ = true;
   targets_ = expandTargets(options_.targets);
   session_.bind(options_.boundPort());
 }
@@ -232,9 +241,8 @@ void Scanner::targetsSwept(const SweepOutcome &outcome) {
   if (outcome.failed > 0) {
     problems_(QStringLiteral("The request could not be sent to %1 of %2 target addresses (first: "
                              "%3).")
-                  .arg(outcome.failed)
-                  .arg(outcome.targets)
-                  .arg(outcome.firstFailure));
+                  .arg(QString::number(outcome.failed), QString::number(outcome.targets),
+                       outcome.firstFailure));
   }
   roundSent();
 }
@@ -264,10 +272,15 @@ void Scanner::roundSent() {
 }
 
 bool Scanner::goalReached() const {
-  if (expect_) {
-    return expect_->allAnswered();
-  }
-  return options_.count && session_.devices().size() >= static_cast<std::size_t>(*options_.count);
+  // With both, the scan waits for both: the boards named and the number asked for.
+  const bool allExpected = !expect_ || expect_->allAnswered();
+  const bool counted =
+      !options_.count || session_.devices().size() >= static_cast<std::size_t>(*options_.count);
+  return (expect_ || options_.count) && allExpected && counted;
+}
+
+bool Scanner::tooFew() const noexcept {
+  return options_.count && session_.devices().size() < static_cast<std::size_t>(*options_.count);
 }
 
 void Scanner::allRequestsSent() {
@@ -331,12 +344,19 @@ void Scanner::deviceAnswered(int row) {
   watchRows_(static_cast<std::size_t>(row), answered);
   WatchedRow watched{*answered.record, std::move(answered.interfaceName), std::move(answered.from),
                      std::move(answered.warning)};
+  const std::uint64_t droppedBefore = tracker_->dropped();
   const WallTime now = std::chrono::system_clock::now();
   if (answerSink_) {
     answerSink_(watched, now);
   }
   if (std::optional<WatchEvent> event = tracker_->answered(std::move(watched), now)) {
     emitWatchEvent(std::move(*event));
+  }
+  if (tracker_->dropped() != droppedBefore && !std::exchange(trackerFullSaid_, true)) {
+    problems_(QStringLiteral("The watch tracks %1 devices, the most it can: a device that "
+                             "answers for the first time is not reported until tracked ones "
+                             "are gone.")
+                  .arg(tracker_->size()));
   }
 }
 

@@ -70,6 +70,9 @@ public:
   // Where each listed device answered from, row by row beside devices().
   [[nodiscard]] const DeviceOrigins &origins() const noexcept { return session_.origins(); }
   [[nodiscard]] ScanOutcome outcome() const noexcept;
+  // With --count: fewer devices are listed than it asks for. The outcome names one failure; a
+  // scan with --expect and --count may have missed both goals.
+  [[nodiscard]] bool tooFew() const noexcept;
   // The --expect boards and which of them answered; nothing without --expect.
   [[nodiscard]] const std::optional<ExpectCheck> &expectCheck() const noexcept { return expect_; }
   // The addresses of the --target networks, each once.
@@ -132,6 +135,9 @@ private:
   int watchRoundsEnded_ = 0;
   std::size_t requestsDelivered_ = 0;
   bool requestsDone_ = false;
+  bool started_ = false;
+  bool listFullSaid_ = false;
+  bool trackerFullSaid_ = false;
   bool stopping_ = false;
   bool finished_ = false;
 };

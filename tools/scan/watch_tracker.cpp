@@ -40,14 +40,23 @@ std::optional<WatchEvent> WatchTracker::answered(WatchedRow row, WallTime at) {
   const auto found = devices_.find(row.record.macAddress);
   if (found == devices_.end()) {
     if (devices_.size() >= maxDevices_) {
+      ++dropped_;
       return std::nullopt;
     }
     std::string mac = row.record.macAddress;
-    devices_.emplace(std::move(mac), Device{row, round_, nextFirstSeen_++});
+    devices_.emplace(std::move(mac), Device{row, round_, round_, nextFirstSeen_++});
     return WatchEvent{WatchEventKind::New, at, std::move(row)};
   }
   Device &device = found->second;
   device.lastAnsweredRound = round_;
+  if (row.interfaceName != device.lastEvent.interfaceName) {
+    // The answers of one round come in any order, so "still answers there" means in this round
+    // or the one before; after that the device has moved to this interface.
+    if (round_ - device.lastRoundOnItsInterface <= 1) {
+      return std::nullopt;
+    }
+  }
+  device.lastRoundOnItsInterface = round_;
   if (sameAnswer(device.lastEvent, row)) {
     return std::nullopt;
   }

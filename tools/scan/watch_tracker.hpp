@@ -47,7 +47,9 @@ struct WatchEvent {
 // `gone`), `changed` when the IP address, host name, other information, sender or interface
 // differ from the device's last event, and `gone` once it has not answered in `goneAfter` rounds
 // in a row. A gone device is forgotten, so memory follows the devices present, not all that
-// ever answered. MACs are compared exactly, as the device list compares them.
+// ever answered. MACs are compared exactly, as the device list compares them. A device heard on
+// several interfaces (two cards on one network) keeps the interface of its last event while it
+// still answers there: an answer on another one alone is no change.
 class WatchTracker {
 public:
   static constexpr int kDefaultGoneAfter = 3;
@@ -65,11 +67,15 @@ public:
 
   // Devices tracked now.
   [[nodiscard]] std::size_t size() const noexcept { return devices_.size(); }
+  // Answers of untracked MACs left out because `maxDevices` were tracked.
+  [[nodiscard]] std::uint64_t dropped() const noexcept { return dropped_; }
 
 private:
   struct Device {
     WatchedRow lastEvent;
     std::uint64_t lastAnsweredRound = 0;
+    // The last round with an answer on the interface of lastEvent.
+    std::uint64_t lastRoundOnItsInterface = 0;
     std::uint64_t firstSeen = 0;
   };
 
@@ -77,6 +83,7 @@ private:
   std::size_t maxDevices_;
   std::uint64_t round_ = 0;
   std::uint64_t nextFirstSeen_ = 0;
+  std::uint64_t dropped_ = 0;
   std::unordered_map<std::string, Device, SeededStringHash> devices_;
 };
 

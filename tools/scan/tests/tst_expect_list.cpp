@@ -3,6 +3,8 @@
 
 #include "expect_list.hpp"
 
+#include "scan_output.hpp"
+
 #include "core/device_list_writer.hpp"
 
 #include <QTemporaryDir>
@@ -10,6 +12,7 @@
 #include <QTest>
 
 #include <array>
+#include <numeric>
 
 using namespace vostrel;
 using namespace vostrel::scan;
@@ -22,7 +25,8 @@ const QString kFile = QStringLiteral("bench.txt");
 QString boardsOf(const ExpectList &list) {
   QStringList words;
   for (const ExpectedBoard &board : list.boards()) {
-    words << QStringLiteral("%1@%2").arg(QString::fromStdString(board.mac)).arg(board.line);
+    words << QStringLiteral("%1@%2").arg(QString::fromStdString(board.mac),
+                                         QString::number(board.line));
   }
   return words.join(QLatin1Char(' '));
 }
@@ -50,8 +54,13 @@ private Q_SLOTS:
   void shouldReadBackWhatTheWritersWrite();
   void shouldRefuseWithASentenceThatNamesTheFile_data();
   void shouldRefuseWithASentenceThatNamesTheFile();
+  void shouldReadTheScannersOwnTable();
+  void shouldSkipAnExportRowWhoseMacIsNone_data();
+  void shouldSkipAnExportRowWhoseMacIsNone();
+  void shouldStopReadingPastItsLimits();
   void shouldReadAFileAndNameOneThatCannotBeRead();
   void shouldTellWhoIsMissingInFileOrder();
+  void shouldNameHostAndAddressOfTheMissingWhenTheFileHasThem();
 };
 
 void ExpectListTest::shouldNormaliseMacs_data() {
@@ -179,9 +188,10 @@ void ExpectListTest::shouldRefuseWithASentenceThatNamesTheFile_data() {
   QTest::newRow("a CSV row without the MAC cell")
       << QByteArray("ip,host,mac\n10.0.0.1,a,02:5C:11:20:00:01\n10.0.0.2,b\n")
       << QStringLiteral("--expect: bench.txt line 3: the row has no MAC address cell.");
-  QTest::newRow("a CSV row whose MAC cell is empty")
-      << QByteArray("ip,mac\n10.0.0.1,\n")
-      << QStringLiteral("--expect: bench.txt line 2: \"\" is not a MAC address.");
+  QTest::newRow("a CSV whose one row has an empty MAC cell is skipped, leaving none")
+      << QByteArray("ip,mac\n10.0.0.1,\n") << none;
+  QTest::newRow("a scanner table without rows")
+      << QByteArray("IP Address  Host Name  MAC Address  Other Info  Interface\n") << none;
   QTest::newRow("a CSV quote that never closes")
       << QByteArray("ip,mac\n10.0.0.1,02:5C:11:20:00:01\n\"10.0.0.2,02:5C:11:20:00:02\n")
       << QStringLiteral("--expect: bench.txt line 3: a quoted cell opens here and never ends.");
@@ -193,6 +203,123 @@ void ExpectListTest::shouldRefuseWithASentenceThatNamesTheFile() {
   QString said;
   QVERIFY(!ExpectList::parse(content, kFile, said));
   QCOMPARE(said, error);
+}
+
+void ExpectListTest::shouldReadTheScannersOwnTable() {
+  // As `vostrel-scan > bench.txt 2>&1` leaves it: a marked row, a row without a host name, a
+  // host name wider than the table aligns (it pushes its row's later cells right), text of
+  // several bytes a character, and the warnings after the rows.
+  const std::vector<DeviceRecord> records = {
+      {"10.0.0.1", "lab-1", "02:5c:11:20:00:01", "Bench unit 1"},
+      {"10.0.0.2", "", "02:5C:11:20:00:02", ""},
+      {"10.0.0.3", std::string(70, 'w'), "02:5C:11:20:00:03", "wide"},
+      {"10.0.0.4", "caf\xe9 \x01", "02:5C:11:20:00:04", "\xe9\xe9"},
+      {"10.0.0.5", "lab-5", "=HYPERLINK(\"x\")", "a board that sent no MAC"},
+  };
+  std::vector<ScanRow> rows(records.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    rows[i].record = &records[i];
+    rows[i].interfaceName = "eth0";
+  }
+  rows[0].warning = "Also answered by 02:5C:11:20:00:09 (lab-9) and 1 other device";
+  std::vector<std::size_t> order(rows.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::string table;
+  QVERIFY(writeResults(
+      order, [&rows](std::size_t index, ScanRow &row) { row = rows.at(index); },
+      OutputFormat::Table,
+      [&table](std::string_view bytes) {
+        table.append(bytes);
+        return true;
+      }));
+  table += tableFootnotes(rows);
+  QVERIFY2(table.find("\n! 10.0.0.1 (02:5c:11:20:00:01): Also answered") != std::string::npos,
+           table.c_str());
+
+  const ExpectList list = parsed(QByteArray::fromStdString(table));
+  QCOMPARE(boardsOf(list),
+           QStringLiteral("02:5C:11:20:00:01@2 02:5C:11:20:00:02@3 02:5C:11:20:00:03@4 "
+                          "02:5C:11:20:00:04@5"));
+  QCOMPARE(list.boards()[0].ipAddress, std::string("10.0.0.1"));
+  QCOMPARE(list.boards()[0].hostName, std::string("lab-1"));
+  QCOMPARE(list.boards()[1].hostName, std::string());
+  QCOMPARE(list.boards()[2].hostName, std::string(70, 'w'));
+  QCOMPARE(list.skipped(), QStringList{QStringLiteral(
+                               "--expect: bench.txt line 6: \"=HYPERLINK(\"x\")\" is not a MAC "
+                               "address; the row is skipped.")});
+}
+
+void ExpectListTest::shouldSkipAnExportRowWhoseMacIsNone_data() {
+  QTest::addColumn<QByteArray>("content");
+  QTest::addColumn<QString>("boards");
+  QTest::addColumn<QStringList>("skipped");
+
+  const QString bad = QStringLiteral(
+      "--expect: bench.txt line 3: \"=HYPERLINK(\"x\")\" is not a MAC address; the row is "
+      "skipped.");
+  QTest::newRow("CSV")
+      << QByteArray(
+             "\"IP Address\",\"MAC Address\"\r\n\"10.0.0.1\",\"02:5C:11:20:00:01\"\r\n"
+             "\"10.0.0.2\",\"'=HYPERLINK(\"\"x\"\")\"\r\n\"10.0.0.3\",\"02:5C:11:20:00:03\"\r\n")
+      << QStringLiteral("02:5C:11:20:00:01@2 02:5C:11:20:00:03@4")
+      << QStringList{QStringLiteral("--expect: bench.txt line 3: \"'=HYPERLINK(\"x\")\" is not "
+                                    "a MAC address; the row is skipped.")};
+  QTest::newRow("JSON Lines")
+      << QByteArray("{\"mac\":\"02:5C:11:20:00:01\"}\n\n{\"mac\":\"=HYPERLINK(\\\"x\\\")\"}\n"
+                    "{\"mac\":\"02:5C:11:20:00:03\"}\n")
+      << QStringLiteral("02:5C:11:20:00:01@1 02:5C:11:20:00:03@4") << QStringList{bad};
+  QByteArray many("mac\n");
+  for (int i = 0; i < 25; ++i) {
+    many += "not a mac\n";
+  }
+  many += "02:5C:11:20:00:01\n";
+  QStringList first;
+  for (int line = 2; line < 22; ++line) {
+    first << QStringLiteral(
+                 "--expect: bench.txt line %1: \"not a mac\" is not a MAC address; the row is "
+                 "skipped.")
+                 .arg(line);
+  }
+  first << QStringLiteral(
+      "--expect: bench.txt: 5 more rows whose MAC is not a MAC address were skipped.");
+  QTest::newRow("many: the first are named, the rest counted")
+      << many << QStringLiteral("02:5C:11:20:00:01@27") << first;
+}
+
+void ExpectListTest::shouldSkipAnExportRowWhoseMacIsNone() {
+  QFETCH(QByteArray, content);
+  QFETCH(QString, boards);
+  QFETCH(QStringList, skipped);
+  const ExpectList list = parsed(content);
+  QCOMPARE(boardsOf(list), boards);
+  QCOMPARE(list.skipped(), skipped);
+}
+
+void ExpectListTest::shouldStopReadingPastItsLimits() {
+  QString error;
+  // A device says it holds nothing and never ends.
+  QVERIFY(!ExpectList::read(QStringLiteral("/dev/zero"), error));
+  QCOMPARE(error,
+           QStringLiteral("--expect: /dev/zero is larger than 16 MiB, the most that is read."));
+
+  QByteArray largest;
+  for (std::uint64_t i = 0; i < ExpectList::kMaxBoards; ++i) {
+    largest += QByteArray::number(0x025C'0000'0000ull + i, 16).rightJustified(12, '0') + '\n';
+  }
+  QCOMPARE(parsed(largest).boards().size(), ExpectList::kMaxBoards);
+  // The same MAC again is no more boards.
+  QCOMPARE(parsed(largest + "025C00000000\n").boards().size(), ExpectList::kMaxBoards);
+  QVERIFY(!ExpectList::parse(largest + "02:5C:11:20:00:01\n", kFile, error));
+  QCOMPARE(error, QStringLiteral("--expect: bench.txt names more than 100000 boards, the most a "
+                                 "scan lists."));
+
+  QByteArray comments(ExpectList::kMaxFileBytes - 18, '#');
+  comments += "\n02:5C:11:20:00:01";
+  QVERIFY(!comments.isEmpty() && comments.size() == ExpectList::kMaxFileBytes);
+  QCOMPARE(parsed(comments).boards().size(), std::size_t{1});
+  QVERIFY(!ExpectList::parse(comments + "\n", kFile, error));
+  QCOMPARE(error,
+           QStringLiteral("--expect: bench.txt is larger than 16 MiB, the most that is read."));
 }
 
 void ExpectListTest::shouldReadAFileAndNameOneThatCannotBeRead() {
@@ -240,4 +367,24 @@ void ExpectListTest::shouldTellWhoIsMissingInFileOrder() {
 }
 
 QTEST_GUILESS_MAIN(ExpectListTest)
+void ExpectListTest::shouldNameHostAndAddressOfTheMissingWhenTheFileHasThem() {
+  // A file name with % in it is never taken for a place to fill in.
+  QString error;
+  const std::optional<ExpectList> list =
+      ExpectList::parse("ip,host,mac\n10.0.0.1,lab-1,02:5C:11:20:00:01\n,lab-2,02:5C:11:20:00:02\n"
+                        "10.0.0.3,,02:5C:11:20:00:03\n,,02:5C:11:20:00:04\n",
+                        QStringLiteral("b%1 %2.csv"), error);
+  QVERIFY2(list, qPrintable(error));
+  const ExpectCheck check(*list);
+  QCOMPARE(
+      check.missingLines(),
+      QStringList({QStringLiteral("Missing: 02:5C:11:20:00:01 lab-1 at 10.0.0.1 (b%1 %2.csv "
+                                  "line 2)"),
+                   QStringLiteral("Missing: 02:5C:11:20:00:02 lab-2 (b%1 %2.csv line 3)"),
+                   QStringLiteral("Missing: 02:5C:11:20:00:03 at 10.0.0.3 (b%1 %2.csv line 4)"),
+                   QStringLiteral("Missing: 02:5C:11:20:00:04 (b%1 %2.csv line 5)")}));
+  QVERIFY(!ExpectList::parse("02:5C:11\n", QStringLiteral("b%1.txt"), error));
+  QCOMPARE(error, QStringLiteral("--expect: b%1.txt line 1: \"02:5C:11\" is not a MAC address."));
+}
+
 #include "tst_expect_list.moc"

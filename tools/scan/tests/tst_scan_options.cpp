@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <initializer_list>
+#include <string_view>
 
 using namespace vostrel::scan;
 
@@ -99,6 +100,8 @@ void ScanOptionsTest::shouldReadOptions_data() {
   row("one round", {"--repeat", "1"}, ScanCommand::Scan, "repeat=1;interval=250");
   row("a watch asks every two seconds by default", {"--watch"}, ScanCommand::Scan,
       "watch=yes;interval=2000;goneAfter=3");
+  row("the shortest watch interval", {"--watch", "--interval", "100"}, ScanCommand::Scan,
+      "watch=yes;interval=100");
   row("a watch with its own interval and gone-after",
       {"--interval", "500", "--watch", "--gone-after", "1"}, ScanCommand::Scan,
       "watch=yes;interval=500;goneAfter=1");
@@ -204,6 +207,17 @@ void ScanOptionsTest::shouldRefuseWithOneSentence_data() {
   row("more than 100 rounds", {"--repeat", "101"}, "--repeat: '101' is not a number of rounds");
   row("negative interval", {"--interval", "-5"}, "--interval: '-5' is not a whole number");
   row("gone after no round", {"--watch", "--gone-after", "0"}, "--gone-after: '0' is not");
+  row("watch interval under 100 ms", {"--watch", "--interval", "99"},
+      "--interval: '99' is too short for --watch: a round takes at least 100 ms");
+  row("watch interval of 0", {"--interval", "0", "--watch"}, "--interval: '0' is too short");
+  for (const char *option : {"--count", "--sort", "--repeat", "--wait", "--quiet"}) {
+    const QByteArray name = QByteArray(option) + " with watch";
+    const char *value = std::string_view(option) == "--sort" ? "ip" : "5";
+    QTest::newRow(name.constData())
+        << QStringList{QStringLiteral("--watch"), QString::fromLatin1(option),
+                       QString::fromLatin1(value)}
+        << QString::fromLatin1(option) + QStringLiteral(" has no meaning with --watch");
+  }
   row("expect with watch is read as without", {"--watch", "--expect", "/dev/null"},
       "--expect: /dev/null holds no MAC address.");
   row("listen without watch", {"--listen", "9477"}, "--listen works only with --watch");

@@ -65,6 +65,8 @@ class WatchTest : public QObject {
 private Q_SLOTS:
   void shouldReportAChangeOfWhatTheRowShows_data();
   void shouldReportAChangeOfWhatTheRowShows();
+  void shouldKeepTheInterfaceItWasListedWith_data();
+  void shouldKeepTheInterfaceItWasListedWith();
   void shouldGoAfterMissedRoundsInARowAndComeBackNew();
   void shouldReportGoneInOrderOfFirstAnswerWithTheLastRow();
   void shouldForgetGoneDevicesOverDaysOfChurn();
@@ -86,7 +88,8 @@ void WatchTest::shouldReportAChangeOfWhatTheRowShows_data() {
   QTest::newRow("a MAC that differs in case is another device")
       << 2 << QStringLiteral("new:AA new:aa");
   QTest::newRow("other information") << 3 << QStringLiteral("new:AA changed:AA");
-  QTest::newRow("another interface") << 4 << QStringLiteral("new:AA changed:AA");
+  QTest::newRow("another interface for one round alone is no event")
+      << 4 << QStringLiteral("new:AA");
   QTest::newRow("another sender") << 5 << QStringLiteral("new:AA changed:AA");
   QTest::newRow("a mark alone is no event") << 6 << QStringLiteral("new:AA");
 }
@@ -126,6 +129,51 @@ void WatchTest::shouldReportAChangeOfWhatTheRowShows() {
     seen.push_back(std::move(event));
   }
   QCOMPARE(summary(seen), events);
+}
+
+void WatchTest::shouldKeepTheInterfaceItWasListedWith_data() {
+  // Rounds split by '|', each the interfaces one board answered on, in order of arrival; a '+'
+  // marks an answer with new information.
+  QTest::addColumn<QString>("rounds");
+  // "kind:interface" of each event, '+' when it carries the new information.
+  QTest::addColumn<QString>("events");
+
+  QTest::newRow("heard on two cards in either order") << "eth1 eth2|eth2 eth1|eth1 eth2|eth2 eth1"
+                                                      << "new:eth1";
+  QTest::newRow("first heard on the second card keeps it") << "eth2 eth1|eth1 eth2"
+                                                           << "new:eth2";
+  QTest::newRow("moved to another card") << "eth1|eth2|eth2|eth2"
+                                         << "new:eth1 changed:eth2";
+  QTest::newRow("back on its card after one round away") << "eth1|eth2|eth1 eth2"
+                                                         << "new:eth1";
+  QTest::newRow("a change heard first on the other card is said once, on its own card")
+      << "eth1 eth2|eth2+ eth1+|eth1+ eth2+"
+      << "new:eth1 changed:eth1+";
+}
+
+void WatchTest::shouldKeepTheInterfaceItWasListedWith() {
+  QFETCH(QString, rounds);
+  QFETCH(QString, events);
+  WatchTracker tracker;
+  QStringList seen;
+  for (const QString &answers : rounds.split(QLatin1Char('|'))) {
+    std::vector<WatchedRow> rows;
+    for (QString name : answers.split(QLatin1Char(' '))) {
+      WatchedRow row = board("AA");
+      if (name.endsWith(QLatin1Char('+'))) {
+        name.chop(1);
+        row.record.otherInfo = "fw 2.0";
+      }
+      row.interfaceName = name.toStdString();
+      rows.push_back(std::move(row));
+    }
+    for (const WatchEvent &event : round(tracker, rows)) {
+      seen << QStringLiteral("%1:%2%3").arg(
+          QLatin1String(watchEventName(event.kind)), q(event.row.interfaceName),
+          event.row.record.otherInfo == "fw 2.0" ? QStringLiteral("+") : QString());
+    }
+  }
+  QCOMPARE(seen.join(QLatin1Char(' ')), events);
 }
 
 void WatchTest::shouldGoAfterMissedRoundsInARowAndComeBackNew() {
@@ -189,6 +237,8 @@ void WatchTest::shouldTrackNoMoreThanItsLimit() {
   WatchTracker tracker(1, 2);
   QCOMPARE(summary(round(tracker, {board("AA"), board("BB"), board("CC")})),
            QStringLiteral("new:AA new:BB"));
+  // Counted, so that the watch can say once that it is full.
+  QCOMPARE(tracker.dropped(), std::uint64_t{1});
   QCOMPARE(summary(round(tracker, {board("CC")})), QStringLiteral("gone:AA gone:BB"));
   QCOMPARE(summary(round(tracker, {board("CC")})), QStringLiteral("new:CC"));
 }
