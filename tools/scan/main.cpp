@@ -155,7 +155,8 @@ int watch(Scanner &scanner, const ScanOptions &options, StandardErrorReport &rep
     write(writer.line(event));
   });
   if (listener) {
-    scanner.setAnswerSink([&](const WatchedRow &row, WallTime at) { boards.answered(row, at); });
+    scanner.setAnswerSink([&](const WatchedRow &row, WallTime at) { boards.answered(row, at); },
+                          [&] { return boards.marksWanted(std::chrono::steady_clock::now()); });
   }
   QTimer readerCheck;
   QObject::connect(&readerCheck, &QTimer::timeout, &scanner, [&] {

@@ -118,7 +118,10 @@ void WatchBoards::answered(const WatchedRow &row, WallTime at) {
     changed = true;
   }
   board.otherInfo = row.record.otherInfo;
-  board.warning = row.warning;
+  // Without anyone reading the page the marks are not worded: the last ones worded stay.
+  if (!row.warning.empty() || marksWanted(std::chrono::steady_clock::now())) {
+    board.warning = row.warning;
+  }
   board.lastSeen = at;
   board.present = true;
   if (changed) {

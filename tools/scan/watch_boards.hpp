@@ -42,6 +42,15 @@ public:
   void roundStarted(const QStringList &interfaces, SteadyTime at);
   void roundRequestsSent(SteadyTime at);
 
+  // The page, the one answer that shows the boards' marks, was asked for. Wording the marks of
+  // every answer costs more than all the rest a listener does, so they are worded only while
+  // someone reads the page (it reloads itself every few seconds), and kept as they were when
+  // nobody does.
+  void pageRead(SteadyTime at) const { pageReadAt_ = at; }
+  [[nodiscard]] bool marksWanted(SteadyTime now) const {
+    return pageReadAt_ && now - *pageReadAt_ <= kMarksKeptWorded;
+  }
+
   // Whether rounds come as they should: the current round is still sending, or the next one
   // began within two intervals of the last one's requests being out.
   [[nodiscard]] bool roundsOnTime(SteadyTime now, std::chrono::milliseconds interval) const;
@@ -93,6 +102,8 @@ private:
   std::vector<std::string> interfaces_;
   std::uint64_t rounds_ = 0;
   std::array<std::uint64_t, 4> eventCounts_{};
+  static constexpr std::chrono::seconds kMarksKeptWorded{60};
+  mutable std::optional<SteadyTime> pageReadAt_;
   std::optional<SteadyTime> roundBegan_;
   std::optional<SteadyTime> requestsSent_;
   std::uint64_t generation_ = 0;

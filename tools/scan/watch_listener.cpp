@@ -214,6 +214,7 @@ protected:
 private:
   [[nodiscard]] Answer answer(const QString &path, bool head) const {
     if (path == u"/") {
+      boards_.pageRead(std::chrono::steady_clock::now());
       if (head) {
         return {Status::Ok, "text/html; charset=utf-8", {}, false};
       }

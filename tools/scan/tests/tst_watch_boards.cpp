@@ -48,6 +48,7 @@ private Q_SLOTS:
   void shouldSayWhetherRoundsComeOnTime();
   void shouldKeepEachBoardsTextAsItWouldBeWrittenNow();
   void shouldFindEachBoardWhateverOrderTheyAnswerIn();
+  void shouldWantMarksOnlyWhileThePageIsRead();
 };
 
 void WatchBoardsTest::shouldKeepGoneBoardsAndListExpectedOnesNeverSeen() {
@@ -197,6 +198,27 @@ void WatchBoardsTest::shouldFindEachBoardWhateverOrderTheyAnswerIn() {
     }
   }
   QCOMPARE(boards.boards().size(), std::size_t{4});
+}
+
+void WatchBoardsTest::shouldWantMarksOnlyWhileThePageIsRead() {
+  WatchBoards boards(QStringLiteral("b"), std::nullopt);
+  const auto now = std::chrono::steady_clock::now();
+  QVERIFY2(!boards.marksWanted(now), "nobody has read the page");
+  boards.pageRead(now);
+  QVERIFY(boards.marksWanted(now + 30s));
+  QVERIFY2(!boards.marksWanted(now + 61s), "nobody has read the page for a minute");
+
+  // Unread, later answers come without their marks worded: the last ones worded stay. Read, an
+  // answer without a mark clears it.
+  WatchBoards unread(QStringLiteral("b"), std::nullopt);
+  WatchedRow marked = row("02:00:00:00:00:01", "10.0.0.1");
+  marked.warning = "Outside eth0's network.";
+  unread.answered(marked, WallTime{1000s});
+  unread.answered(row("02:00:00:00:00:01", "10.0.0.1"), WallTime{1002s});
+  QCOMPARE(unread.boards()[0].warning, std::string("Outside eth0's network."));
+  unread.pageRead(std::chrono::steady_clock::now());
+  unread.answered(row("02:00:00:00:00:01", "10.0.0.1"), WallTime{1004s});
+  QCOMPARE(unread.boards()[0].warning, std::string());
 }
 
 QTEST_GUILESS_MAIN(WatchBoardsTest)
