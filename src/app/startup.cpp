@@ -6,9 +6,9 @@
 #include "app/application_shell.hpp"
 #include "core/console_text.hpp"
 #include "core/screen_rules.hpp"
-#include "discovery/termination_signals.hpp"
 #include "discovery/udp_socket.hpp"
 #include "discovery/unhandled_error.hpp"
+#include "platform/termination_signals.hpp"
 #include "ui/url_opener.hpp"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
 // SPDX-License-Identifier: MIT
 
+#include "platform/terminal.hpp"
 #include "scan_options.hpp"
 #include "scan_output.hpp"
 #include "scanner.hpp"
-#include "terminal.hpp"
 #include "watch_boards.hpp"
 #include "watch_listener.hpp"
 #include "watch_output.hpp"
@@ -14,8 +14,8 @@
 #include "core/console_text.hpp"
 #include "core/vendor_registry.hpp"
 #include "discovery/interfaces.hpp"
-#include "discovery/termination_signals.hpp"
 #include "discovery/udp_socket.hpp"
+#include "platform/termination_signals.hpp"
 
 #include <QCoreApplication>
 #include <QTimer>
