@@ -1,7 +1,6 @@
 // SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
 // SPDX-License-Identifier: MIT
 
-#include "platform/terminal.hpp"
 #include "scan_options.hpp"
 #include "scan_output.hpp"
 #include "scanner.hpp"
@@ -15,11 +14,14 @@
 #include "core/vendor_registry.hpp"
 #include "discovery/interfaces.hpp"
 #include "discovery/udp_socket.hpp"
+#include "platform/terminal.hpp"
 #include "platform/termination_signals.hpp"
+#include "platform/vendor_lists.hpp"
 
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -111,7 +113,8 @@ int watch(Scanner &scanner, const ScanOptions &options, StandardErrorReport &rep
       finishConsole(kUsageError);
       return kUsageError;
     }
-    boards.setVendors(VendorRegistry::load(VendorRegistry::kDefaultDirectory));
+    boards.setVendors(
+        VendorRegistry::load(std::filesystem::path(vendorListDirectory().toStdU16String())));
   }
   WatchService service(scanner, boards, std::chrono::milliseconds(options.intervalMs));
   bool outputFailed = false;
