@@ -9,7 +9,7 @@
 #include "discovery/udp_socket.hpp"
 #include "discovery/unhandled_error.hpp"
 #include "platform/termination_signals.hpp"
-#include "ui/url_opener.hpp"
+#include "platform/url_opener.hpp"
 
 #include <QApplication>
 #include <QMainWindow>
