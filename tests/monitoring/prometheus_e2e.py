@@ -89,6 +89,7 @@ class Lab:
         self.namespaces = []
         self.processes = []
         self.hosts_dir = f"/etc/netns/{self.mon}"
+        self.made_etc_hosts = False
 
     def ns(self, name, *command):
         return run("ip", "netns", "exec", name, *command)
@@ -124,7 +125,12 @@ class Lab:
             self.ns(self.boards[bench], "ip", "route", "add", "default", "via", f"{lan}.1")
             self.ns(self.mon, "ip", "route", "add", f"{lan}.0/24", "via", f"{mgmt}.2")
         # `ip netns exec` puts this file over /etc/hosts, so the configuration can name the
-        # benches as a lab's does.
+        # benches as a lab's does. It needs an /etc/hosts to mount over, which a bare root file
+        # system (a container or a debootstrap) may lack.
+        if not os.path.exists("/etc/hosts"):
+            with open("/etc/hosts", "w", encoding="ascii") as hosts:
+                hosts.write("127.0.0.1 localhost\n")
+            self.made_etc_hosts = True
         os.makedirs(self.hosts_dir, exist_ok=True)
         with open(os.path.join(self.hosts_dir, "hosts"), "w", encoding="ascii") as hosts:
             hosts.write(f"127.0.0.1 localhost\n{self.mgmt['a']}.2 bench-a\n"
@@ -158,6 +164,8 @@ class Lab:
         for name in reversed(self.namespaces):
             subprocess.run(["ip", "netns", "delete", name], check=False, capture_output=True)
         shutil.rmtree(self.hosts_dir, ignore_errors=True)
+        if self.made_etc_hosts:
+            os.remove("/etc/hosts")
 
 
 def api(lab, path, **query):
