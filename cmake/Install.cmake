@@ -1,22 +1,26 @@
 # SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
 # SPDX-License-Identifier: MIT
 
-# What `cmake --install` puts where (GNUInstallDirs), in two components:
-#   discoverer  the desktop application: vostrel-discoverer and vostrel-scan, the desktop entry,
-#               AppStream metainfo, icons, manual pages, firewall rules and the Debian documents;
+# What `cmake --install` puts where (GNUInstallDirs), in three components:
+#   scan        vostrel-scan, everything a headless bench host needs: the program, its manual page,
+#               the firewall rules for the answers, and whatever else is installed with
+#               COMPONENT scan (it needs Qt Core and Network, never a GUI library);
+#   discoverer  the desktop application vostrel-discoverer: the desktop entry, AppStream
+#               metainfo, icons and its manual page;
 #   simulator   vostrel-device-sim, a developer's tool, with its manual page.
-# scripts/package turns each component into a .deb (cmake/Package.cmake).
+# Each component also carries the Debian documents. scripts/package turns each component into a
+# .deb (cmake/Package.cmake), so a file joins a package by its component alone.
 include(GNUInstallDirs)
 
 # The package of each component (scripts/package makes one .deb of each).
-set(VOSTREL_COMPONENTS discoverer simulator)
-set(VOSTREL_PACKAGES vostrel-discoverer vostrel-device-sim)
+set(VOSTREL_COMPONENTS scan discoverer simulator)
+set(VOSTREL_PACKAGES vostrel-scan vostrel-discoverer vostrel-device-sim)
 
 if(NOT UNIX OR APPLE)
   install(TARGETS vostrel-discoverer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
     BUNDLE DESTINATION . COMPONENT discoverer)
   if(TARGET vostrel-scan)
-    install(TARGETS vostrel-scan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT discoverer)
+    install(TARGETS vostrel-scan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT scan)
   endif()
   return()
 endif()
@@ -50,7 +54,7 @@ endfunction()
 
 vostrel_install_program(vostrel-discoverer discoverer)
 if(TARGET vostrel-scan)
-  vostrel_install_program(vostrel-scan discoverer)
+  vostrel_install_program(vostrel-scan scan)
 endif()
 if(TARGET vostrel-device-sim)
   vostrel_install_program(vostrel-device-sim simulator)
@@ -70,37 +74,50 @@ foreach(size IN ITEMS 16 22 24 32 48 64 128 256 512)
     RENAME ${VOSTREL_APP_ID}.png COMPONENT discoverer)
 endforeach()
 
-# Firewall rules for the devices' answers on UDP 30303. firewalld reads only
-# /usr/lib/firewalld/services and ufw only /etc/ufw/applications.d, so with the prefix /usr (a
-# package) they go exactly there; under any other prefix they land beside it, where they harm
-# nothing and a non-root install does not fail.
+# vostrel_install_config(SOURCE SUBDIR NAME COMPONENT): a configuration file, installed as
+# SYSCONFDIR/SUBDIR/NAME with SYSCONFDIR decided by the prefix `cmake --install` runs with
+# (cmake/InstallConfigFile.cmake), so an install under another prefix writes nothing outside it.
+# The packages' prefix is /usr, which puts it in /etc: there it is one of its package's
+# conffiles, the administrator's to edit (cmake/Package.cmake lists them).
+set_property(GLOBAL PROPERTY VOSTREL_CONFFILE_COMPONENTS)
+function(vostrel_install_config source subdir name component)
+  install(CODE "
+    set(VOSTREL_CONFIG_SOURCE [[${source}]])
+    set(VOSTREL_CONFIG_SUBDIR [[${subdir}]])
+    set(VOSTREL_CONFIG_NAME [[${name}]])
+    set(VOSTREL_SYSCONFDIR [[${CMAKE_INSTALL_SYSCONFDIR}]])
+    include([[${PROJECT_SOURCE_DIR}/cmake/InstallConfigFile.cmake]])
+  " COMPONENT ${component})
+  set_property(GLOBAL APPEND PROPERTY VOSTREL_CONFFILE_COMPONENTS ${component})
+  set_property(GLOBAL APPEND PROPERTY VOSTREL_CONFFILES_${component} /etc/${subdir}/${name})
+endfunction()
+
+# Firewall rules for the devices' answers on UDP 30303, which the scanner needs as much as the
+# window (the window's package depends on the scanner's). firewalld reads only
+# /usr/lib/firewalld/services and ufw only /etc/ufw/applications.d: a package (the prefix /usr)
+# puts them exactly there; under any other prefix they land under it, where they harm nothing
+# and a non-root install does not fail (the README says how to hand them to the firewalls).
 install(FILES ${data}/firewall/vostrel-discoverer.xml
-  DESTINATION lib/firewalld/services COMPONENT discoverer)
-if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
-  set(VOSTREL_UFW_DIR /etc/ufw/applications.d)
-else()
-  set(VOSTREL_UFW_DIR ${CMAKE_INSTALL_SYSCONFDIR}/ufw/applications.d)
-endif()
-install(FILES ${data}/firewall/vostrel-discoverer.ufw
-  DESTINATION ${VOSTREL_UFW_DIR} RENAME vostrel-discoverer COMPONENT discoverer)
+  DESTINATION lib/firewalld/services COMPONENT scan)
+vostrel_install_config(${data}/firewall/vostrel-discoverer.ufw ufw/applications.d
+  vostrel-discoverer scan)
 
 # The watch as a systemd service, installed but not enabled, and its options file. With the
 # prefix /usr (a package) the options are read from /etc/default; under any other prefix from
-# the prefix's own etc/default, where the unit then looks for them too.
+# the prefix's own etc/default, where the unit then looks for them too. The unit names the
+# configured prefix; the options file goes where the prefix of the install puts configuration
+# (vostrel_install_config), and is the package's conffile.
 if(TARGET vostrel-scan)
   if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
     set(VOSTREL_DEFAULTS_DIR /etc/default)
-    set(defaults_destination /etc/default)
   else()
     set(VOSTREL_DEFAULTS_DIR ${CMAKE_INSTALL_FULL_SYSCONFDIR}/default)
-    set(defaults_destination ${CMAKE_INSTALL_SYSCONFDIR}/default)
   endif()
   configure_file(${data}/systemd/vostrel-scan-watch.service.in
     ${PROJECT_BINARY_DIR}/systemd/vostrel-scan-watch.service @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/systemd/vostrel-scan-watch.service
     DESTINATION lib/systemd/system COMPONENT scan)
-  install(FILES ${data}/systemd/vostrel-scan-watch.default
-    DESTINATION ${defaults_destination} RENAME vostrel-scan-watch COMPONENT scan)
+  vostrel_install_config(${data}/systemd/vostrel-scan-watch.default default vostrel-scan-watch scan)
 endif()
 
 # vostrel-scan's completions for bash, zsh and fish, where each shell looks for them. bash and

@@ -64,11 +64,6 @@ public:
   // The header and every record, none with extra values.
   [[nodiscard]] std::string write(std::span<const DeviceRecord> records) const;
 
-  [[nodiscard]] ExportFormat format() const noexcept { return format_; }
-  [[nodiscard]] const std::vector<ExtraColumn> &extraColumns() const noexcept {
-    return extraColumns_;
-  }
-
 private:
   ExportFormat format_;
   std::vector<ExtraColumn> extraColumns_;

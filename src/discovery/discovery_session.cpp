@@ -304,7 +304,7 @@ void DiscoverySession::handleAnswer(std::string_view text, const std::string &se
   if (logAnswers_) {
     printReceivedResponse(text, senderText);
   }
-  mergeAnswer(text, senderText, sender, interfaceIndex);
+  parseAndAddOrUpdateDevice(text, senderText, sender, interfaceIndex);
 }
 
 void DiscoverySession::clearDevices() {
@@ -317,12 +317,15 @@ void DiscoverySession::parseAndAddOrUpdateDevice(std::string_view text, const QH
                                                  int interfaceIndex) {
   bool isIpv4 = false;
   const quint32 senderIpv4 = sender.toIPv4Address(&isIpv4);
-  mergeAnswer(text, sender.toString().toStdString(),
-              isIpv4 ? std::optional<Ipv4Address>(senderIpv4) : std::nullopt, interfaceIndex);
+  parseAndAddOrUpdateDevice(text, sender.toString().toStdString(),
+                            isIpv4 ? std::optional<Ipv4Address>(senderIpv4) : std::nullopt,
+                            interfaceIndex);
 }
 
-void DiscoverySession::mergeAnswer(std::string_view text, const std::string &senderText,
-                                   std::optional<Ipv4Address> sender, int interfaceIndex) {
+void DiscoverySession::parseAndAddOrUpdateDevice(std::string_view text,
+                                                 const std::string &senderText,
+                                                 std::optional<Ipv4Address> sender,
+                                                 int interfaceIndex) {
   std::optional<DeviceRecord> record = parseAnnouncement(text, senderText);
   if (!record) {
     return;

@@ -87,7 +87,6 @@ public:
   // leaves the socket open. sweepFinished() follows once every target had its turn; a sweep
   // cut short by close() or a new sweep reports nothing.
   void sweep(std::vector<std::uint32_t> targets, std::int64_t port, int rate, LineSink sink);
-  [[nodiscard]] bool sweeping() const noexcept { return paceTimer_.isActive(); }
 
   // Whether each answer is logged ("Received response: ...") before it is parsed; on at first.
   void setLogAnswers(bool log) noexcept { logAnswers_ = log; }
@@ -111,9 +110,14 @@ public:
     origins_.reserve(rows);
   }
   // Parses one answer (network text, one char per byte) from `sender`, which arrived on the
-  // interface `interfaceIndex` (0 when unknown), and merges it into the list.
+  // interface `interfaceIndex` (0 when unknown), and merges it into the list. Every received
+  // answer goes through here.
   void parseAndAddOrUpdateDevice(std::string_view text, const QHostAddress &sender,
                                  int interfaceIndex = 0);
+  // The same, with the sender as the receive path has it already: its text, as the "IP
+  // Address" of a record that names none, and its IPv4 address when it has one.
+  void parseAndAddOrUpdateDevice(std::string_view text, const std::string &senderText,
+                                 std::optional<Ipv4Address> sender, int interfaceIndex);
 
 Q_SIGNALS:
   // The new socket is open, allows broadcast and is read; `port` is the port asked for.
@@ -142,8 +146,6 @@ private:
   // Logs, parses and merges one datagram; requests are skipped.
   void handleAnswer(std::string_view text, const std::string &senderText,
                     std::optional<Ipv4Address> sender, int interfaceIndex);
-  void mergeAnswer(std::string_view text, const std::string &senderText,
-                   std::optional<Ipv4Address> sender, int interfaceIndex);
   void handleSocketEnd(const DatagramSocket &socket);
   void sendDueTargets();
   [[nodiscard]] DatagramSocket *openSocket() const noexcept;

@@ -111,10 +111,6 @@ std::int64_t UdpSocket::localPort() const {
   return open_ ? socket_.localPort() : -1;
 }
 
-int UdpSocket::nativeOption(int level, int name) const {
-  return open_ ? native::intOption(socket_.socketDescriptor(), level, name) : -1;
-}
-
 SendAttempt UdpSocket::sendVia(const QByteArray &payload, const QHostAddress &to, std::int64_t port,
                                int interfaceIndex) {
   if (!isPort(port)) {

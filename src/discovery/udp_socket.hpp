@@ -42,9 +42,6 @@ public:
   void close() override;
   [[nodiscard]] bool isOpen() const override { return open_; }
 
-  // Socket options as the system holds them, for diagnostics and tests.
-  [[nodiscard]] int nativeOption(int level, int name) const;
-
 private:
   // Datagrams a batch takes in one call to the system, after the one read through Qt.
   static constexpr std::size_t kBatchSlots = 64;

@@ -19,6 +19,13 @@ QString code(const char *command) {
   return QStringLiteral("<code>%1</code>").arg(QString::fromLatin1(command).toHtmlEscaped());
 }
 
+// A command on a line of its own that never wraps: the box would otherwise break it at a hyphen,
+// inside an option, and a reader would copy half of it.
+QString commandLine(const char *command) {
+  return QStringLiteral("<p style='white-space:pre; margin-top:0; margin-bottom:0'>%1</p>")
+      .arg(code(command));
+}
+
 } // namespace
 
 QString applicationVersion() {
@@ -48,12 +55,17 @@ QMessageBox *createAboutBox(QWidget *parent) {
                      "light is on.</li>"
                      "<li>Check the port: the devices must listen on the port in the Enter Port "
                      "field (30303 unless they were set up otherwise).</li>"
-                     "<li>Let the answers through the firewall. With firewalld:<br>%3<br>"
-                     "With ufw:<br>%4</li>"
+                     "<li>Let the answers through the firewall.<p style='margin-top:6px; "
+                     "margin-bottom:0'>With firewalld:</p>%3"
+                     "<p style='margin-top:6px; margin-bottom:0'>With ufw:</p>%4</li>"
                      "</ul>"
+                     "<p><b>A click opens no page?</b></p>"
+                     "<p>The page opens in the default web browser. Install a browser, or set one "
+                     "as the default for http links in the system's settings.</p>"
                      "<p>More in %5.</p>")
-          .arg(title.toHtmlEscaped(), applicationVersion().toHtmlEscaped(), code(kFirewalldCommand),
-               code(kUfwCommand), code("man vostrel-discoverer")));
+          .arg(title.toHtmlEscaped(), applicationVersion().toHtmlEscaped(),
+               commandLine(kFirewalldCommands[0]) + commandLine(kFirewalldCommands[1]),
+               commandLine(kUfwCommand), code("man vostrel-discoverer")));
   box->setStandardButtons(QMessageBox::Close);
   box->setEscapeButton(QMessageBox::Close);
   return box;

@@ -7,9 +7,12 @@
 #include "discovery/unhandled_error.hpp"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QStyle>
-#include <QTextDocument>
+#include <QToolTip>
+
+#include <algorithm>
 
 namespace vostrel {
 
@@ -18,9 +21,51 @@ namespace {
 constexpr int kColumns = static_cast<int>(DeviceRecord::kKeys.size());
 constexpr int kIpColumn = 0;
 constexpr int kMacColumn = 2;
+// Characters of a tooltip's line before it wraps: a width the eye follows without losing its
+// place.
+constexpr int kReadableCharacters = 64;
 
 QString fromLatin1(std::string_view bytes) {
   return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+QString wrappedLine(const QString &line) {
+  // pre-wrap keeps device text's runs of spaces as written and still wraps.
+  return QStringLiteral("<div style='white-space:pre-wrap'>%1</div>").arg(line.toHtmlEscaped());
+}
+
+// The description as a tooltip. A plain-text tooltip is never wrapped, so a long sentence made
+// one line as wide as the screen; as rich text it wraps at a readable width. The command stands
+// on a line of its own that never wraps, since a command broken at a hyphen reads as two.
+QString tooltipOf(const QString &description, const QString &command) {
+  const QStringList lines = description.split(QLatin1Char('\n'));
+  const QFontMetrics metrics(QToolTip::font());
+  const int readable = metrics.averageCharWidth() * kReadableCharacters;
+  const bool wraps = std::any_of(lines.begin(), lines.end(), [&](const QString &line) {
+    return metrics.horizontalAdvance(line) > readable;
+  });
+  QString html;
+  for (const QString &line : lines) {
+    const qsizetype at = command.isEmpty() ? -1 : line.indexOf(command);
+    if (at < 0) {
+      html += wrappedLine(line);
+      continue;
+    }
+    if (const QString before = line.left(at).trimmed(); !before.isEmpty()) {
+      html += wrappedLine(before);
+    }
+    html += QStringLiteral("<div style='white-space:pre'>%1</div>").arg(command.toHtmlEscaped());
+    if (const QString after = line.mid(at + command.size()).trimmed(); !after.isEmpty()) {
+      html += wrappedLine(after);
+    }
+  }
+  if (!wraps) {
+    return html;
+  }
+  // Left to itself, a tooltip label picks a narrow, tall shape; a table of the readable width
+  // holds long sentences at that width, and short ones never reach it.
+  return QStringLiteral("<table width=%1 cellspacing=0 cellpadding=0><tr><td>%2</td></tr></table>")
+      .arg(QString::number(readable), html);
 }
 
 } // namespace
@@ -96,9 +141,9 @@ QVariant DeviceTableModel::originData(int row, int role) const {
     if (description.isEmpty()) {
       return {};
     }
-    if (role == Qt::ToolTipRole && Qt::mightBeRichText(description)) {
-      // A tooltip would render device text that looks like markup; it is shown as written.
-      return QStringLiteral("<p style='white-space:pre'>%1</p>").arg(description.toHtmlEscaped());
+    if (role == Qt::ToolTipRole) {
+      // Escaped, so device text that looks like markup is shown as written.
+      return tooltipOf(description, QString::fromStdString(origins.fixOf(at).command));
     }
     return description;
   }

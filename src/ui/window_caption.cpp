@@ -16,6 +16,7 @@ QString applicationTitle() {
 WindowCaption::WindowCaption(const QAbstractItemModel &devices, const DiscoverPageState &state,
                              QObject *parent, std::chrono::milliseconds answerWait)
     : QObject(parent), devices_(devices), text_(applicationTitle()) {
+  answerWait_.setObjectName(QStringLiteral("answerWait"));
   answerWait_.setSingleShot(true);
   answerWait_.setInterval(answerWait);
   pending_.setSingleShot(true);

@@ -53,7 +53,8 @@ private:
   void markListFull();
 
   const QAbstractItemModel &devices_;
-  QTimer answerWait_;
+  // A child named "answerWait", found in the object tree like any part of the page.
+  QTimer answerWait_{this};
   QTimer pending_;
   std::int64_t port_ = 0;
   bool unanswered_ = false;

@@ -81,7 +81,6 @@ private Q_SLOTS:
       QCOMPARE(one.port, 30303);
     }
     QCOMPARE(socket.sent[1].to, QHostAddress(QStringLiteral("10.0.0.3")));
-    QVERIFY(!session.sweeping());
 
     // A failed target leaves the socket open: answers still come in.
     QVERIFY(socket.isOpen());
@@ -97,13 +96,13 @@ private Q_SLOTS:
     bool finished = false;
     connect(&session, &DiscoverySession::sweepFinished, this, [&] { finished = true; });
     Lines sent;
-    // One a second: the first goes at once, the second only after the close.
-    session.sweep({ipv4("10.0.0.1"), ipv4("10.0.0.2")}, 30303, 1, sent.sink());
+    // Twenty a second: the first goes at once, the second would 50 ms later.
+    session.sweep({ipv4("10.0.0.1"), ipv4("10.0.0.2")}, 30303, 20, sent.sink());
     QCOMPARE(sent.lines.size(), 1);
-    QVERIFY(session.sweeping());
 
     session.close();
-    QVERIFY(!session.sweeping());
+    // Well past the second's turn: it never goes, and the cut sweep reports nothing.
+    QTest::qWait(200);
     QVERIFY(!finished);
     QCOMPARE(sent.lines.size(), 1);
   }

@@ -16,6 +16,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <cstdint>
 #include <memory>
 
 using vostrel::DiscoverPageState;
@@ -47,6 +48,26 @@ std::unique_ptr<vostrel::DatagramSocket> bindNow(UdpSocketLayer &layer, std::int
   return bound;
 }
 
+// An option of the process's UDP socket bound to `port`, read from the system as any program
+// would see it: the socket is found among the open descriptors by its local address.
+int optionOfSocketOn(std::uint16_t port, int level, int name) {
+  for (int fd = 0; fd < 1024; ++fd) {
+    sockaddr_in local{};
+    socklen_t length = sizeof local;
+    int type = 0;
+    socklen_t typeLength = sizeof type;
+    if (getsockname(fd, reinterpret_cast<sockaddr *>(&local), &length) != 0 ||
+        local.sin_family != AF_INET || ntohs(local.sin_port) != port ||
+        getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &typeLength) != 0 || type != SOCK_DGRAM) {
+      continue;
+    }
+    int value = 0;
+    socklen_t valueLength = sizeof value;
+    return getsockopt(fd, level, name, &value, &valueLength) == 0 ? value : -1;
+  }
+  return -1;
+}
+
 bool runIp(const QStringList &arguments) {
   return QProcess::execute(QStringLiteral("ip"), arguments) == 0;
 }
@@ -67,12 +88,12 @@ private Q_SLOTS:
     QVERIFY(bound);
     auto &socket = static_cast<UdpSocket &>(*bound);
     QCOMPARE(socket.localPort(), 30310);
-    QCOMPARE(socket.nativeOption(SOL_SOCKET, SO_REUSEADDR), 1);
-    QCOMPARE(socket.nativeOption(SOL_SOCKET, SO_REUSEPORT), 0);
-    QCOMPARE(socket.nativeOption(IPPROTO_IP, IP_MULTICAST_TTL), 1);
+    QCOMPARE(optionOfSocketOn(30310, SOL_SOCKET, SO_REUSEADDR), 1);
+    QCOMPARE(optionOfSocketOn(30310, SOL_SOCKET, SO_REUSEPORT), 0);
+    QCOMPARE(optionOfSocketOn(30310, IPPROTO_IP, IP_MULTICAST_TTL), 1);
     // Root may go beyond net.core.rmem_max: the whole burst's queue is granted, and the socket
     // says what the system holds.
-    QCOMPARE(socket.receiveBufferBytes(), socket.nativeOption(SOL_SOCKET, SO_RCVBUF));
+    QCOMPARE(socket.receiveBufferBytes(), optionOfSocketOn(30310, SOL_SOCKET, SO_RCVBUF));
     QVERIFY(socket.receiveBufferBytes() >= vostrel::kBurstReceiveBufferBytes);
     socket.setBroadcastEnabled(false);
     QVERIFY(!socket.broadcastEnabled());

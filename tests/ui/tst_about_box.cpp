@@ -6,8 +6,13 @@
 #include "ui/discoverer_style.hpp"
 #include "ui/theme.hpp"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFile>
+#include <QLabel>
 #include <QMessageBox>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 using vostrel::test::openMenu;
 using vostrel::test::Page;
@@ -29,6 +34,10 @@ int visibleAboutBoxes(const Page &p) {
 QString readmeText() {
   QFile readme(QStringLiteral(VOSTREL_SOURCE_DIR "/README.md"));
   return readme.open(QIODevice::ReadOnly) ? QString::fromUtf8(readme.readAll()) : QString();
+}
+
+std::vector<const char *> commands() {
+  return {vostrel::kFirewalldCommands[0], vostrel::kFirewalldCommands[1], vostrel::kUfwCommand};
 }
 
 } // namespace
@@ -128,10 +137,44 @@ private Q_SLOTS:
     // either place.
     const QString readme = readmeText();
     QVERIFY(!readme.isEmpty());
-    for (const char *command : {vostrel::kFirewalldCommand, vostrel::kUfwCommand}) {
+    for (const char *command : commands()) {
       const QString line = QString::fromLatin1(command);
       QVERIFY2(readme.contains(line), qPrintable(line));
       QVERIFY2(text.contains(line.toHtmlEscaped()), qPrintable(line));
+    }
+    QVERIFY(text.contains(QStringLiteral("A click opens no page?")));
+    QVERIFY(text.contains(QStringLiteral("Install a browser, or set one as the default for http")));
+  }
+
+  // Each command is a line of its own, laid out as the box lays it out: never broken inside,
+  // never sharing its line with the sentence around it.
+  void shouldShowEachCommandWholeOnALineOfItsOwn() {
+    Page p;
+    QVERIFY(p.ready());
+    p.page->showAbout();
+    QMessageBox *box = aboutBox(p);
+    QVERIFY(box != nullptr);
+    QTRY_VERIFY(box->isVisible());
+    const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    QVERIFY(label != nullptr);
+
+    QTextDocument shown;
+    shown.setDefaultFont(label->font());
+    shown.setHtml(label->text());
+    shown.setTextWidth(label->contentsRect().width());
+    QVERIFY(shown.size().width() > 0); // lays the document out
+    for (const char *command : commands()) {
+      const QString line = QString::fromLatin1(command);
+      QTextBlock block = shown.begin();
+      while (block.isValid() && !block.text().contains(line)) {
+        block = block.next();
+      }
+      QVERIFY2(block.isValid(), qPrintable(line));
+      QCOMPARE(block.text(), line);
+      QCOMPARE(block.layout()->lineCount(), 1);
+      // Within the box, not cut off at its edge.
+      QVERIFY2(block.layout()->lineAt(0).naturalTextWidth() <= label->contentsRect().width(),
+               qPrintable(line));
     }
   }
 

@@ -16,10 +16,13 @@
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QIcon>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QToolTip>
 
 #include <memory>
@@ -96,6 +99,26 @@ public:
         page->state().origins().lastAnsweredAt(static_cast<std::size_t>(row))));
     return (lines.isEmpty() ? QString() : lines + QLatin1Char('\n')) +
            QStringLiteral("Last answered at ") + time;
+  }
+
+  // The row's tooltip as it reads, one line a block (a table that holds its width starts and
+  // ends with a break).
+  [[nodiscard]] QString tipText(int row) const {
+    QTextDocument shown;
+    shown.setHtml(ipCell(row, Qt::ToolTipRole).toString());
+    return shown.toPlainText().trimmed();
+  }
+
+  // `described` as the tooltip lays it out: the fix command, the last thing of its sentence, on a
+  // line of its own.
+  [[nodiscard]] QString tipOf(const QString &lines, int row) const {
+    QString text = described(lines, row);
+    const QString command = QString::fromStdString(
+        page->state().origins().fixOf(static_cast<std::size_t>(row)).command);
+    if (!command.isEmpty()) {
+      text.replace(QLatin1Char(' ') + command, QLatin1Char('\n') + command);
+    }
+    return text;
   }
 
   [[nodiscard]] bool marked(int row) const {
@@ -248,7 +271,7 @@ private Q_SLOTS:
     }
     QCOMPARE(p.ipCell(row, Qt::AccessibleDescriptionRole).toString(),
              p.described(description, row));
-    QCOMPARE(p.ipCell(row, Qt::ToolTipRole).toString(), p.described(description, row));
+    QCOMPARE(p.tipText(row), p.tipOf(description, row));
     QCOMPARE(p.marked(row), marked);
     // Only the IP cell carries the origin; the other cells' texts stay the records'.
     QVERIFY(!p.model().data(p.model().index(row, 2), Qt::DecorationRole).isValid());
@@ -276,7 +299,7 @@ private Q_SLOTS:
     // Row 0 moved away: row 1 is alone at .20 again, but its MAC has moved, so it stays marked.
     QVERIFY(p.marked(0));
     QVERIFY(p.marked(1));
-    QCOMPARE(p.ipCell(1, Qt::ToolTipRole).toString(),
+    QCOMPARE(p.tipText(1),
              p.described(kOnEth1 + QStringLiteral("\nAlso answered from 192.168.214.30: two "
                                                   "devices may share this MAC address"),
                          1));
@@ -304,8 +327,7 @@ private Q_SLOTS:
     QCOMPARE(p.layer.interfaceQuestions, 3);
     QVERIFY(!p.marked(0));
     QVERIFY(!p.marked(1));
-    QCOMPARE(p.ipCell(0, Qt::ToolTipRole).toString(),
-             p.described(QStringLiteral("Answered on eth1 (10.0.0.1/8)"), 0));
+    QCOMPARE(p.tipText(0), p.described(QStringLiteral("Answered on eth1 (10.0.0.1/8)"), 0));
   }
 
   // The cards are read again for a fix, not only when a card first answers: a network put on
@@ -356,7 +378,51 @@ private Q_SLOTS:
     const QPoint centre = p.table->visualRect(p.model().index(1, 0)).center();
     QHelpEvent help(QEvent::ToolTip, centre, p.table->viewport()->mapToGlobal(centre));
     QApplication::sendEvent(p.table->viewport(), &help);
-    QTRY_COMPARE(QToolTip::text(), p.described(kOnEth1, 1));
+    QTRY_COMPARE(QToolTip::text(), p.ipCell(1, Qt::ToolTipRole).toString());
+    QCOMPARE(p.tipText(1), p.described(kOnEth1, 1));
+  }
+
+  // A marked row's tooltip holds several long sentences and a command: shown, it wraps at a
+  // readable width, and the command stays whole on a line of its own.
+  void shouldWrapTheTooltipAndKeepTheCommandWhole() {
+    Page p;
+    p.deliver(board(1, "10.0.0.5", kEth1));
+    p.deliver(board(2, "10.0.0.9", kEth1));
+    p.deliver(board(2, "10.0.0.5", kEth1));
+    QVERIFY(QTest::qWaitForWindowExposed(p.page.get()));
+    const QString command = QString::fromStdString(p.page->state().origins().fixOf(1).command);
+    QVERIFY(!command.isEmpty());
+
+    const QPoint centre = p.table->visualRect(p.model().index(1, 0)).center();
+    QHelpEvent help(QEvent::ToolTip, centre, p.table->viewport()->mapToGlobal(centre));
+    QApplication::sendEvent(p.table->viewport(), &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    const QLabel *tip = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+      if (widget->objectName() == QLatin1String("qtooltip_label") && widget->isVisible()) {
+        tip = qobject_cast<QLabel *>(widget);
+      }
+    }
+    QVERIFY(tip != nullptr);
+    const QFontMetrics metrics(tip->font());
+    // Neither one line across the screen nor the narrow column a label picks by itself.
+    QVERIFY2(tip->width() <= metrics.horizontalAdvance(QString(90, u'x')) &&
+                 tip->width() >= metrics.horizontalAdvance(QString(50, u'x')),
+             qPrintable(QString::number(tip->width())));
+    QVERIFY(tip->height() > 4 * metrics.height());
+
+    QTextDocument shown;
+    shown.setDefaultFont(tip->font());
+    shown.setHtml(QToolTip::text());
+    shown.setTextWidth(tip->contentsRect().width());
+    QVERIFY(shown.size().width() > 0); // lays the document out
+    QTextBlock block = shown.begin();
+    while (block.isValid() && block.text() != command) {
+      block = block.next();
+    }
+    QVERIFY2(block.isValid(), qPrintable(shown.toPlainText()));
+    QCOMPARE(block.layout()->lineCount(), 1);
+    QToolTip::hideText();
   }
 
   void shouldNameTheAnsweringCardInCopiedAndSavedLists() {

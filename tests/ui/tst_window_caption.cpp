@@ -5,6 +5,7 @@
 #include "ui/window_caption.hpp"
 
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <chrono>
 #include <vector>
@@ -177,22 +178,29 @@ private Q_SLOTS:
     QCOMPARE(changes.size(), 1);
   }
 
-  // On the real page: Refresh to a port typed as hex starts the wait, and the silence is said
-  // with the port the request went to, in the caption only: nothing opens on the page.
-  void shouldTellThePageCaptionAfterThreeSilentSeconds() {
+  // On the real page: Refresh to a port typed as hex starts the wait of three seconds, and the
+  // silence is said with the port the request went to, in the caption only: nothing opens on the
+  // page. The wait is shortened once it is seen to run, so the test does not sit through it.
+  void shouldTellThePageCaptionWhenTheWaitEndsInSilence() {
     Page p;
     QVERIFY(p.ready());
     QCOMPARE(p.page->caption(), kTitle);
     QSignalSpy changes(p.page.get(), &vostrel::DiscoverPage::captionChanged);
     (void)p.typePort(QStringLiteral("0x7660"));
+    auto *wait = p.page->findChild<QTimer *>(QStringLiteral("answerWait"));
+    QVERIFY(wait != nullptr);
+    QVERIFY(!wait->isActive());
 
     QTest::mouseClick(p.refresh, Qt::LeftButton);
 
-    QTest::qWait(2500);
+    QVERIFY(wait->isActive());
+    QCOMPARE(wait->intervalAsDuration(), std::chrono::milliseconds(3s));
+    QTest::qWait(50);
     QCOMPARE(p.page->caption(), kTitle);
+    wait->start(50ms);
     const QString silence =
         kTitle + QStringLiteral(" \u2014 no answer on port 30304 (F1 for help)");
-    QTRY_COMPARE_WITH_TIMEOUT(p.page->caption(), silence, 2000);
+    QTRY_COMPARE(p.page->caption(), silence);
     QCOMPARE(changes.size(), 1);
     QCOMPARE(QApplication::topLevelWidgets().size(), 1);
 
