@@ -28,7 +28,7 @@ constexpr int kBufferFullRetryMs = 2;
 // Datagrams one pacing tick may send, so that answers are read between ticks even at full rate.
 constexpr std::size_t kMaxSendsPerTick = 256;
 // Batched receiving: the datagrams one call to the socket takes, and one wake-up at most.
-constexpr std::size_t kMostPerBatch = 65;
+constexpr std::size_t kMostPerBatch = 64;
 constexpr std::size_t kMostPerWakeUp = 4096;
 
 // A tick every millisecond at 1,000 a second or more; slower paces tick as often as they send.

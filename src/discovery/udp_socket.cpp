@@ -63,8 +63,22 @@ void UdpSocketLayer::bind(std::int64_t port, BindDone done) {
 UdpSocket::UdpSocket(QObject *parent) : DatagramSocket(parent) {
   pumpTimer_.setSingleShot(true);
   pumpTimer_.setInterval(0);
-  connect(&pumpTimer_, &QTimer::timeout, this, &UdpSocket::pumpReadEvents);
-  connect(&socket_, &QUdpSocket::readyRead, this, &UdpSocket::pumpReadEvents);
+  connect(&pumpTimer_, &QTimer::timeout, this, [this] { pumpReadEvents(false); });
+  // Answers to one request trickle in over tens of milliseconds. Read at the first of them, each
+  // wake-up would find one or two and cost several calls to the system apiece; read a moment
+  // later, it takes hundreds in a few calls. Qt raises no read event meanwhile: it waits for a
+  // read of its own.
+  gatherTimer_.setSingleShot(true);
+  gatherTimer_.setTimerType(Qt::PreciseTimer);
+  gatherTimer_.setInterval(UdpSocketLayer::kGatherMilliseconds);
+  connect(&gatherTimer_, &QTimer::timeout, this, [this] { pumpReadEvents(true); });
+  connect(&socket_, &QUdpSocket::readyRead, this, [this] {
+    qtReadOwed_ = true;
+    // Also while a batch is being handled: the read it owes Qt may come after that batch.
+    if (!gatherTimer_.isActive()) {
+      gatherTimer_.start();
+    }
+  });
   connect(&socket_, &QUdpSocket::errorOccurred, this, [this] {
     // Qt reports most system errors with one generic text; inside our own call errno still holds
     // the system's reason, which that call then reports after it returns.
@@ -132,12 +146,14 @@ SendAttempt UdpSocket::sendVia(const QByteArray &payload, const QHostAddress &to
 
 std::optional<Datagram> UdpSocket::receive() {
   readSinceEvent_ = true;
-  if (!open_ || !socket_.hasPendingDatagrams()) {
+  // The size is -1 when nothing waits: one look at the queue serves both questions.
+  const qint64 size = open_ ? socket_.pendingDatagramSize() : -1;
+  if (size < 0) {
     return std::nullopt;
   }
   inCall_ = true;
   callError_ = 0;
-  QNetworkDatagram received = socket_.receiveDatagram(socket_.pendingDatagramSize());
+  QNetworkDatagram received = socket_.receiveDatagram(size);
   inCall_ = false;
   if (!received.isValid()) {
     failLater(callError_ != 0 ? systemReason(callError_) : socket_.errorString());
@@ -153,15 +169,27 @@ std::size_t UdpSocket::receiveBatch(DatagramBatch &batch, std::size_t most) {
     return DatagramSocket::receiveBatch(batch, most);
   }
   batch.clear();
-  // Qt raises its next read event only after a read of its own, so the first datagram goes
-  // through Qt; the rest are taken in one call to the system.
-  std::optional<Datagram> first = most > 0 ? receive() : std::nullopt;
-  if (!first) {
+  if (most == 0) {
     return 0;
   }
-  batch.add({batch.keep(std::move(first->payload)), first->sender.toIPv4Address(),
-             first->senderPort, first->interfaceIndex});
-  const int count = static_cast<int>(std::min<std::size_t>(most - 1, kBatchSlots));
+  // Qt raises its next read event only after a read of its own, so the first datagram after
+  // each of its read events goes through Qt; every other one is taken in calls to the system,
+  // which cost a fraction of Qt's read (its checks for a pending datagram are calls too).
+  if (qtReadOwed_) {
+    std::optional<Datagram> first = receive();
+    if (!first) {
+      return 0;
+    }
+    qtReadOwed_ = false;
+    batch.add({batch.keep(std::move(first->payload)), first->sender.toIPv4Address(),
+               first->senderPort, first->interfaceIndex});
+  } else {
+    readSinceEvent_ = true;
+    if (!open_) {
+      return 0;
+    }
+  }
+  const int count = static_cast<int>(std::min<std::size_t>(most - batch.size(), kBatchSlots));
   if (count == 0) {
     return batch.size();
   }
@@ -174,6 +202,8 @@ std::size_t UdpSocket::receiveBatch(DatagramBatch &batch, std::size_t most) {
     failLater(systemReason(error));
     return batch.size();
   }
+  // Fewer than asked: the queue was empty when the call returned.
+  queueSeen_ = taken < count ? QueueSeen::Drained : QueueSeen::MayHoldMore;
   for (int i = 0; i < taken; ++i) {
     const native::Received &one = received[static_cast<std::size_t>(i)];
     batch.add({{slots + static_cast<std::size_t>(i) * native::kLargestDatagram, one.size},
@@ -184,7 +214,7 @@ std::size_t UdpSocket::receiveBatch(DatagramBatch &batch, std::size_t most) {
   return batch.size();
 }
 
-void UdpSocket::pumpReadEvents() {
+void UdpSocket::pumpReadEvents(bool pending) {
   if (pumping_ || !open_) {
     return;
   }
@@ -192,10 +222,25 @@ void UdpSocket::pumpReadEvents() {
   bool handlerRead = true;
   QElapsedTimer batchTime;
   batchTime.start();
-  for (int i = 0; i < UdpSocketLayer::kReadBatch && open_ && socket_.hasPendingDatagrams() &&
+  // After a batch the system's own answer tells whether more may wait: asking Qt would be one
+  // more call per batch, and a trickle of answers makes batches of one or two.
+  const auto mayHaveMore = [this] {
+    switch (queueSeen_) {
+    case QueueSeen::MayHoldMore:
+      return true;
+    case QueueSeen::Drained:
+      return false;
+    case QueueSeen::Unknown:
+      break;
+    }
+    return socket_.hasPendingDatagrams();
+  };
+  queueSeen_ = pending ? QueueSeen::MayHoldMore : QueueSeen::Unknown;
+  for (int i = 0; i < UdpSocketLayer::kReadBatch && open_ && mayHaveMore() &&
                   batchTime.elapsed() < UdpSocketLayer::kReadBatchMilliseconds;
        ++i) {
     readSinceEvent_ = false;
+    queueSeen_ = QueueSeen::Unknown;
     Q_EMIT eventRaised(SocketEvent::Read);
     handlerRead = readSinceEvent_;
     if (!handlerRead) {
@@ -204,7 +249,7 @@ void UdpSocket::pumpReadEvents() {
   }
   pumping_ = false;
   // Give the event loop a turn (input, painting) before the next batch.
-  if (open_ && handlerRead && socket_.hasPendingDatagrams()) {
+  if (open_ && handlerRead && mayHaveMore()) {
     pumpTimer_.start();
   }
 }
@@ -232,6 +277,7 @@ void UdpSocket::close() {
   }
   open_ = false;
   pumpTimer_.stop();
+  gatherTimer_.stop();
   socket_.close();
   Q_EMIT eventRaised(SocketEvent::Closed);
   Q_EMIT ended();

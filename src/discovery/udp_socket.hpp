@@ -18,6 +18,9 @@ public:
   static constexpr int kReadBatch = 64;
   // A batch also ends after this long: large datagrams cost far more to handle than small ones.
   static constexpr qint64 kReadBatchMilliseconds = 8;
+  // How long after Qt's read event the waiting datagrams are read, so that they are read many
+  // at a time.
+  static constexpr int kGatherMilliseconds = 1;
 
   void bind(std::int64_t port, BindDone done) override;
 };
@@ -46,14 +49,21 @@ private:
   // Datagrams a batch takes in one call to the system, after the one read through Qt.
   static constexpr std::size_t kBatchSlots = 64;
 
-  void pumpReadEvents();
+  // Raises read events while datagrams wait; `pending` when the caller has just seen one.
+  void pumpReadEvents(bool pending);
   void fail(const QString &message);
 
   QUdpSocket socket_;
   QTimer pumpTimer_;
+  QTimer gatherTimer_;
   bool open_ = false;
   bool failing_ = false;
   bool readSinceEvent_ = false;
+  // Set by each of Qt's read events until a datagram is read through Qt.
+  bool qtReadOwed_ = false;
+  // What the last read of a batch found in the queue, while read events are raised.
+  enum class QueueSeen { Unknown, MayHoldMore, Drained };
+  QueueSeen queueSeen_ = QueueSeen::Unknown;
   bool inCall_ = false;
   // errno as Qt's error signal found it inside our own receive call.
   int callError_ = 0;

@@ -325,6 +325,51 @@ private Q_SLOTS:
     QVERIFY(batch.empty());
   }
 
+  // Read as the session reads: on each read event, batches until one comes back short. Every
+  // spell of datagrams, also one that comes after the socket has been drained and idle, must
+  // raise a read event again.
+  void shouldRaiseReadEventsForEverySpellOfDatagrams() {
+    UdpSocketLayer layer;
+    std::unique_ptr<vostrel::DatagramSocket> bound = bindNow(layer, 30360);
+    QVERIFY(bound);
+    QUdpSocket peer;
+    QVERIFY(peer.bind(QHostAddress(QHostAddress::AnyIPv4), 0));
+    const QHostAddress self(env("APP_ADDR"));
+    vostrel::DatagramBatch batch;
+    std::vector<QByteArray> taken;
+    int readEvents = 0;
+    QObject::connect(bound.get(), &vostrel::DatagramSocket::eventRaised,
+                     [&](vostrel::SocketEvent event) {
+                       if (event != vostrel::SocketEvent::Read) {
+                         return;
+                       }
+                       ++readEvents;
+                       constexpr std::size_t kMost = 64;
+                       while (bound->receiveBatch(batch, kMost) > 0) {
+                         for (const vostrel::DatagramBatch::Entry &entry : batch.entries()) {
+                           taken.emplace_back(entry.payload.data(),
+                                              static_cast<qsizetype>(entry.payload.size()));
+                         }
+                         if (batch.size() < kMost) {
+                           break;
+                         }
+                       }
+                     });
+    std::vector<QByteArray> sent;
+    for (const int spell : {1, 200, 1, 3}) {
+      for (int i = 0; i < spell; ++i) {
+        sent.push_back(QByteArray::number(sent.size()));
+        QCOMPARE(peer.writeDatagram(sent.back(), self, 30360), sent.back().size());
+      }
+      QVERIFY2(QTest::qWaitFor([&] { return taken.size() == sent.size(); }, 5000),
+               qPrintable(QStringLiteral("%1 of %2 taken").arg(taken.size()).arg(sent.size())));
+      // Idle a while with the queue empty before the next spell.
+      QTest::qWait(20);
+    }
+    QVERIFY(taken == sent);
+    QVERIFY(readEvents >= 4);
+  }
+
   void shouldTakeEmptyAndLargestDatagramsWhole() {
     ConsoleCapture console;
     UdpSocketLayer layer;

@@ -340,8 +340,12 @@ void Scanner::deviceAnswered(int row) {
   if (!tracker_ || stopping_) {
     return;
   }
+  const auto index = static_cast<std::size_t>(row);
+  // The listener shows every board's marks; otherwise they are worded for events only, from
+  // the same list as they would have been here.
+  const bool everyWarning = static_cast<bool>(answerSink_);
   ScanRow answered;
-  watchRows_(static_cast<std::size_t>(row), answered);
+  watchRows_.fill(index, answered, everyWarning);
   WatchedRow watched{*answered.record, std::move(answered.interfaceName), std::move(answered.from),
                      std::move(answered.warning)};
   const std::uint64_t droppedBefore = tracker_->dropped();
@@ -349,7 +353,11 @@ void Scanner::deviceAnswered(int row) {
   if (answerSink_) {
     answerSink_(watched, now);
   }
-  if (std::optional<WatchEvent> event = tracker_->answered(std::move(watched), now)) {
+  WatchTracker::Completion complete;
+  if (!everyWarning) {
+    complete = [this, index](WatchedRow &event) { watchRows_.fillWarning(index, event.warning); };
+  }
+  if (std::optional<WatchEvent> event = tracker_->answered(std::move(watched), now, complete)) {
     emitWatchEvent(std::move(*event));
   }
   if (tracker_->dropped() != droppedBefore && !std::exchange(trackerFullSaid_, true)) {
@@ -383,7 +391,7 @@ void Scanner::reportMissingExpected() {
   }
 }
 
-void ScanRowFiller::operator()(std::size_t index, ScanRow &row) {
+void ScanRowFiller::fill(std::size_t index, ScanRow &row, bool withWarning) {
   row.record = &devices_.at(index);
   row.seen = utcTimeText(origins_.lastAnsweredAt(index));
   row.interfaceName.clear();
@@ -399,9 +407,16 @@ void ScanRowFiller::operator()(std::size_t index, ScanRow &row) {
     row.from = formatIpv4(*sender);
   }
   row.warning.clear();
+  if (withWarning) {
+    fillWarning(index, row.warning);
+  }
+}
+
+void ScanRowFiller::fillWarning(std::size_t index, std::string &warning) const {
+  warning.clear();
   // Most rows carry no mark, and asking is much cheaper than wording the sentences.
   if (origins_.marked(index)) {
-    row.warning = origins_.warnings(devices_, index).join(QLatin1Char(' ')).toStdString();
+    warning = origins_.warnings(devices_, index).join(QLatin1Char(' ')).toStdString();
   }
 }
 

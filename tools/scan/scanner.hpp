@@ -36,7 +36,12 @@ class ScanRowFiller {
 public:
   ScanRowFiller(const DeviceList &devices, const DeviceOrigins &origins)
       : devices_(devices), origins_(origins) {}
-  void operator()(std::size_t index, ScanRow &row);
+  void operator()(std::size_t index, ScanRow &row) { fill(index, row, true); }
+  // As a row source does, leaving the warning empty without `withWarning`: wording the marks
+  // costs more than the rest of the row, and a watch needs it for its events only.
+  void fill(std::size_t index, ScanRow &row, bool withWarning);
+  // The sentences of the row's marks, as `fill` words them.
+  void fillWarning(std::size_t index, std::string &warning) const;
 
 private:
   const DeviceList &devices_;

@@ -36,12 +36,16 @@ std::string_view watchEventName(WatchEventKind kind) noexcept {
 WatchTracker::WatchTracker(int goneAfter, std::size_t maxDevices)
     : goneAfter_(static_cast<std::uint64_t>(std::max(goneAfter, 1))), maxDevices_(maxDevices) {}
 
-std::optional<WatchEvent> WatchTracker::answered(WatchedRow row, WallTime at) {
+std::optional<WatchEvent> WatchTracker::answered(WatchedRow row, WallTime at,
+                                                 const Completion &complete) {
   const auto found = devices_.find(row.record.macAddress);
   if (found == devices_.end()) {
     if (devices_.size() >= maxDevices_) {
       ++dropped_;
       return std::nullopt;
+    }
+    if (complete) {
+      complete(row);
     }
     std::string mac = row.record.macAddress;
     devices_.emplace(std::move(mac), Device{row, round_, round_, nextFirstSeen_++});
@@ -59,6 +63,9 @@ std::optional<WatchEvent> WatchTracker::answered(WatchedRow row, WallTime at) {
   device.lastRoundOnItsInterface = round_;
   if (sameAnswer(device.lastEvent, row)) {
     return std::nullopt;
+  }
+  if (complete) {
+    complete(row);
   }
   device.lastEvent = row;
   return WatchEvent{WatchEventKind::Changed, at, std::move(row)};

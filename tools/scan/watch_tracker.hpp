@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,8 +60,14 @@ public:
   explicit WatchTracker(int goneAfter = kDefaultGoneAfter,
                         std::size_t maxDevices = DeviceList::Limits{}.maxRows);
 
-  // One answer in the current round, received at `at`: the event it makes, if any.
-  [[nodiscard]] std::optional<WatchEvent> answered(WatchedRow row, WallTime at);
+  // Fills in what a row carries only for its events (the wording of its marks).
+  using Completion = std::function<void(WatchedRow &row)>;
+
+  // One answer in the current round, received at `at`: the event it makes, if any. With
+  // `complete`, the row is completed only when it makes an event, before it is kept: most
+  // answers of a round make none.
+  [[nodiscard]] std::optional<WatchEvent> answered(WatchedRow row, WallTime at,
+                                                   const Completion &complete = {});
   // Ends the current round at `at`: a `gone` event for each device that has now missed
   // `goneAfter` rounds in a row, in the order the devices first answered.
   [[nodiscard]] std::vector<WatchEvent> roundEnded(WallTime at);

@@ -71,6 +71,7 @@ private Q_SLOTS:
   void shouldReportGoneInOrderOfFirstAnswerWithTheLastRow();
   void shouldForgetGoneDevicesOverDaysOfChurn();
   void shouldTrackNoMoreThanItsLimit();
+  void shouldCompleteOnlyRowsThatMakeEventsAndKeepThemCompleted();
   void shouldWriteJsonLinesWithEventAndUtcTimeFirst();
   void shouldWriteCsvWithEventAndTimeColumnsAndTheHeaderOnce();
   void shouldWriteTableLinesPaddedAsTheTableAndMarked();
@@ -241,6 +242,31 @@ void WatchTest::shouldTrackNoMoreThanItsLimit() {
   QCOMPARE(tracker.dropped(), std::uint64_t{1});
   QCOMPARE(summary(round(tracker, {board("CC")})), QStringLiteral("gone:AA gone:BB"));
   QCOMPARE(summary(round(tracker, {board("CC")})), QStringLiteral("new:CC"));
+}
+
+void WatchTest::shouldCompleteOnlyRowsThatMakeEventsAndKeepThemCompleted() {
+  WatchTracker tracker(1);
+  int completed = 0;
+  const WatchTracker::Completion complete = [&](WatchedRow &row) {
+    row.warning = "marked " + std::to_string(++completed);
+  };
+  const std::optional<WatchEvent> added = tracker.answered(board("AA"), kT0, complete);
+  QVERIFY(added && added->kind == WatchEventKind::New);
+  QCOMPARE(added->row.warning, std::string("marked 1"));
+  // The same answer again makes no event, so its marks are not worded.
+  (void)tracker.roundEnded(kT0);
+  QVERIFY(!tracker.answered(board("AA"), kT0, complete));
+  QCOMPARE(completed, 1);
+  (void)tracker.roundEnded(kT0);
+  const std::optional<WatchEvent> changed =
+      tracker.answered(board("AA", "10.0.0.8"), kT0, complete);
+  QVERIFY(changed && changed->kind == WatchEventKind::Changed);
+  QCOMPARE(changed->row.warning, std::string("marked 2"));
+  // A gone event repeats the row of the last event, as completed then.
+  (void)tracker.roundEnded(kT0);
+  const std::vector<WatchEvent> gone = round(tracker, {});
+  QCOMPARE(gone.size(), std::size_t{1});
+  QCOMPARE(gone.front().row.warning, std::string("marked 2"));
 }
 
 void WatchTest::shouldWriteJsonLinesWithEventAndUtcTimeFirst() {
