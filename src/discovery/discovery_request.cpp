@@ -56,6 +56,7 @@ RequestOutcome sendDiscoveryRequest(DatagramSocket &socket, std::int64_t port,
       if (outcome.firstError.isEmpty()) {
         outcome.firstError = attempt.error;
       }
+      outcome.refusedLinks.emplace_back(link.name, attempt.error);
       refusals.append(QStringLiteral("Could not send via %1: %2").arg(link.name, attempt.error));
       if (outcome.delivered > 0 || keepSocket) {
         sink(refusals.takeLast().toStdString());

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vostrel {
@@ -24,6 +25,8 @@ struct RequestOutcome {
   int delivered = 0;
   // The system's reason for the first copy that did not go out; empty when every copy went.
   QString firstError;
+  // Each link that refused its copy, by name, with the system's reason.
+  std::vector<std::pair<QString, QString>> refusedLinks;
 };
 
 // What a request that no link took does to the socket.

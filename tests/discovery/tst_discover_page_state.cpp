@@ -376,6 +376,31 @@ private Q_SLOTS:
     QCOMPARE(console.lines, lines);
   }
 
+  // The links are read again at every Refresh: a card plugged in since gets the request, and one
+  // pulled out is not tried (its send would fail and close the socket).
+  void shouldSendARefreshOnTheLinksAsTheyAreNow() {
+    FakeSocketLayer layer;
+    layer.links = {link(2, QStringLiteral("eth0")), link(3, QStringLiteral("usb0"))};
+    DiscoverPageState state(layer);
+    QPointer<FakeSocket> socket = layer.lastSocket();
+    ConsoleCapture console;
+    state.resendDiscoveryMessage();
+    // Hot-plug: usb0 is pulled out and usb1 plugged in.
+    layer.links = {link(2, QStringLiteral("eth0")), link(7, QStringLiteral("usb1"))};
+    socket->refuseSendsVia(3, QStringLiteral("No such device"));
+    state.resendDiscoveryMessage();
+
+    QList<int> sentVia;
+    for (const FakeSocket::Sent &sent : socket->sent) {
+      sentVia.append(sent.interfaceIndex);
+    }
+    QCOMPARE(sentVia, (QList<int>{2, 3, 2, 7}));
+    QCOMPARE(console.lines,
+             (QStringList{sentLine(28, 30303), alsoSentLine(QStringLiteral("usb0")),
+                          sentLine(28, 30303), alsoSentLine(QStringLiteral("usb1"))}));
+    QVERIFY(layer.openSocket() == socket);
+  }
+
   void shouldRebindTheLostPortOnRefresh_data() {
     QTest::addColumn<bool>("deferred");
     QTest::addColumn<QString>("bindError");

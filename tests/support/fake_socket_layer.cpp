@@ -161,6 +161,9 @@ void FakeSocketLayer::finish(Pending pending, const std::optional<QString> &erro
   }
   socket->setPortHeldElsewhere(std::find(portsHeldElsewhere.begin(), portsHeldElsewhere.end(),
                                          pending.port) != portsHeldElsewhere.end());
+  if (onNewSocket) {
+    onNewSocket(*socket);
+  }
   pending.done(std::move(socket), QString());
 }
 

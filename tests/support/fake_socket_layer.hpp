@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -55,6 +56,8 @@ public:
   void failNextSend(const QString &error) { nextSendError_ = error; }
   // Every send out of the interface `index` fails with `error`, as when a firewall drops it.
   void refuseSendsVia(int index, const QString &error) { refusedLinks_[index] = error; }
+  // Sends out of the interface `index` go again.
+  void allowSendsVia(int index) { refusedLinks_.erase(index); }
   // Every send to `address` fails with `error`, as when no route leads there.
   void refuseSendsTo(const QHostAddress &address, const QString &error) {
     refusedDestinations_[address.toIPv4Address()] = error;
@@ -121,6 +124,8 @@ public:
   std::vector<vostrel::BroadcastLink> links;
   // Ports that another program holds, so that new sockets on them say so.
   std::vector<std::int64_t> portsHeldElsewhere;
+  // Shapes each new socket before its user gets it (to fail its very first send).
+  std::function<void(FakeSocket &)> onNewSocket;
 
 private:
   struct Pending {

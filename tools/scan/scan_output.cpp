@@ -34,22 +34,6 @@ void setKnown(std::optional<std::string> &value, std::string_view text) {
   }
 }
 
-// The writers take network text, one char per byte. A warning quotes device text with the marks
-// the window shows for characters it will not draw (U+FFFD) and for a cut (U+2026); they become
-// "?" and "...", so the sentence reads the same in every format; so does any character above
-// U+00FF.
-void appendWarningAsNetworkText(std::string &out, std::string_view utf8) {
-  for (std::size_t at = 0; at < utf8.size();) {
-    const Decoded decoded = decodeUtf8(utf8, at);
-    if (decoded.codePoint == 0x2026) {
-      out += "...";
-    } else {
-      out.push_back(decoded.codePoint <= 0xFF ? static_cast<char>(decoded.codePoint) : '?');
-    }
-    at += decoded.length;
-  }
-}
-
 // The address part of an "IP Address" value ("10.0.0.7" of "10.0.0.7:8080"), when it is one.
 std::optional<std::uint32_t> ipKey(const std::string &value) {
   return parseIpv4(std::string_view(value).substr(0, value.find(':')));

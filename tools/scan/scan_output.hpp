@@ -6,6 +6,7 @@
 #include "scan_options.hpp"
 
 #include "core/device_record.hpp"
+#include "core/scan_row.hpp"
 
 #include <cstddef>
 #include <functional>
@@ -15,20 +16,6 @@
 
 namespace vostrel::scan {
 
-// One row to print: a listed record and where its latest answer came from. The interface name
-// and the sender are network text like the record's values (one char per byte); `seen` is when
-// it last answered, as utcTimeText writes it; the warning is UTF-8 text, the sentences that say
-// what the row's marks mean. Each is empty when not known.
-struct ScanRow {
-  const DeviceRecord *record = nullptr;
-  std::string interfaceName;
-  std::string from;
-  std::string warning;
-  std::string seen;
-};
-
-// Fills `row` with row `index` of the list, reusing the room its strings already have.
-using ScanRowSource = std::function<void(std::size_t index, ScanRow &row)>;
 // Takes the output a piece at a time; false when it could not be written.
 using OutputSink = std::function<bool(std::string_view bytes)>;
 

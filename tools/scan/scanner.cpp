@@ -8,6 +8,7 @@
 #include "discovery/interfaces.hpp"
 #include "discovery/unhandled_error.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <unordered_set>
@@ -36,25 +37,44 @@ std::string receiveBufferCappedLine(std::int64_t granted) {
       .toStdString();
 }
 
-// After the --repeat rounds, a --count or --expect scan that still misses boards asks again this
-// often while --wait runs: a board that boots late is found within a second of its start.
-constexpr int kLateRoundIntervalMs = 1000;
+RoundRules roundRules(const ScanOptions &options) {
+  RoundRules rules;
+  rules.repeat = options.repeat;
+  rules.interval = std::chrono::milliseconds(options.intervalMs);
+  rules.wait = std::chrono::milliseconds(options.waitMs);
+  rules.quiet = std::chrono::milliseconds(options.quietMs);
+  rules.hasGoal = options.count.has_value() || options.expect.has_value();
+  rules.watch = options.watch;
+  return rules;
+}
+
+// Whether the link a board answered on is still one the watch asks on. A board whose link is not
+// known (an answer without the interface) is taken as on a link that is still there.
+bool linkIsThere(const std::vector<BroadcastLink> &links, const std::string &interfaceName) {
+  if (interfaceName.empty()) {
+    return true;
+  }
+  return std::any_of(links.begin(), links.end(), [&](const BroadcastLink &link) {
+    return link.name.toLatin1().toStdString() == interfaceName;
+  });
+}
+
+MonotonicTime monotonicNow() {
+  return std::chrono::steady_clock::now();
+}
 
 } // namespace
 
 Scanner::Scanner(SocketLayer &layer, ScanOptions options, ProblemSink problems, QObject *parent)
     : QObject(parent), options_(std::move(options)), problems_(std::move(problems)),
-      session_(layer) {
+      session_(layer), schedule_(roundRules(options_)) {
   // Without --verbose the lines go nowhere: not even built for every answer of a large burst.
   session_.setLogAnswers(options_.verbose);
   // Nothing else waits on the scanner's loop: each wake-up takes every waiting answer at once.
   session_.setReceiveMode(DiscoverySession::ReceiveMode::Batched);
-  waitTimer_.setSingleShot(true);
-  quietTimer_.setSingleShot(true);
-  roundTimer_.setSingleShot(true);
-  connect(&waitTimer_, &QTimer::timeout, this, &Scanner::stop);
-  connect(&quietTimer_, &QTimer::timeout, this, &Scanner::quietTimeout);
-  connect(&roundTimer_, &QTimer::timeout, this, [this] { guarded([this] { startRound(); }); });
+  timer_.setSingleShot(true);
+  timer_.setTimerType(Qt::PreciseTimer);
+  connect(&timer_, &QTimer::timeout, this, [this] { guarded([this] { timerFired(); }); });
   if (options_.expect) {
     expect_.emplace(*options_.expect);
   }
@@ -75,10 +95,21 @@ Scanner::Scanner(SocketLayer &layer, ScanOptions options, ProblemSink problems, 
     }
   });
   connect(&session_, &DiscoverySession::socketClosed, this, [this] {
-    if (!stopping_) {
-      // The socket layer closed it after an error (already reported): the scan cannot go on.
-      QMetaObject::invokeMethod(this, &Scanner::stop, Qt::QueuedConnection);
+    if (stopping_) {
+      return;
     }
+    if (tracker_ && requestsDelivered_ > 0) {
+      // A watch runs for days: one socket error must not end it. The next round goes out on
+      // the new socket; rounds missed meanwhile do not count towards gone.
+      problems_(QStringLiteral("The socket was closed after that error: binding port %1 again.")
+                    .arg(options_.boundPort()));
+      QMetaObject::invokeMethod(
+          this, [this] { guarded([this] { session_.bind(options_.boundPort()); }); },
+          Qt::QueuedConnection);
+      return;
+    }
+    // The socket layer closed it after an error (already reported): the scan cannot go on.
+    QMetaObject::invokeMethod(this, &Scanner::stop, Qt::QueuedConnection);
   });
   connect(&session_, &DiscoverySession::sweepFinished, this, &Scanner::targetsSwept);
   connect(&session_, &DiscoverySession::deviceAppended, this, &Scanner::deviceAppended);
@@ -140,7 +171,7 @@ void Scanner::bound() {
   if (receiveBuffer >= 0 && receiveBuffer < kBurstReceiveBufferBytes) {
     printLine(receiveBufferCappedLine(receiveBuffer));
   }
-  startRound();
+  follow(schedule_.bound(monotonicNow()));
   // A full list's room, so that no row is moved while a large burst comes in; made once the
   // first request is out, so that the request does not wait for it. The answers wait in the
   // socket's buffer meanwhile.
@@ -151,11 +182,19 @@ void Scanner::startRound() {
   if (stopping_ || !session_.boundPort().has_value()) {
     return;
   }
+  roundDelivered_ = 0;
   if (tracker_) {
     // The tracker remembers who is present; the session's list holds one round's answers only,
     // so a board that leaves costs nothing once it is gone.
-    for (WatchEvent &event : tracker_->roundEnded(std::chrono::system_clock::now())) {
-      emitWatchEvent(std::move(event));
+    std::vector<WatchEvent> gone = tracker_->roundEnded(std::chrono::system_clock::now());
+    if (!gone.empty()) {
+      // Read now, not from the round before: a link that went away since is down.
+      const std::vector<BroadcastLink> links = session_.broadcastLinks();
+      for (WatchEvent &event : gone) {
+        event.goneReason = linkIsThere(links, event.row.interfaceName) ? GoneReason::NoAnswer
+                                                                       : GoneReason::LinkDown;
+        emitWatchEvent(std::move(event));
+      }
     }
     if (roundsSent_ > 0 && ++watchRoundsEnded_ == options_.goneAfter) {
       reportMissingExpected();
@@ -222,6 +261,7 @@ void Scanner::sendBroadcasts() {
   const RequestOutcome sent =
       session_.broadcastRequest(options_.port, links, printLine, UnsentRequest::keepSocket);
   requestsDelivered_ += static_cast<std::size_t>(sent.delivered);
+  roundDelivered_ += static_cast<std::size_t>(sent.delivered);
   if (roundsSent_ == 0) {
     for (const BroadcastLink &link : links) {
       broadcastInterfaces_.append(link.name);
@@ -233,42 +273,96 @@ void Scanner::sendBroadcasts() {
     problems_(links.empty()
                   ? QString::fromLatin1(kNoEligibleInterface)
                   : QStringLiteral("The request could not be sent: %1.").arg(sent.firstError));
+    return;
+  }
+  noteRefusedLinks(links, sent);
+}
+
+// A link that refuses the request (unreachable, no address, gone mid-round) is said once when it
+// starts and once when it takes the request again: a watch runs for days, and the same line
+// every round would bury everything else.
+void Scanner::noteRefusedLinks(const std::vector<BroadcastLink> &links,
+                               const RequestOutcome &sent) {
+  for (const auto &[name, error] : sent.refusedLinks) {
+    if (failingLinks_.insert(name).second) {
+      problems_(QStringLiteral("The request could not be sent via %1: %2. Said again when it "
+                               "goes out there.")
+                    .arg(name, error));
+    }
+  }
+  for (const BroadcastLink &link : links) {
+    const bool refused =
+        std::any_of(sent.refusedLinks.begin(), sent.refusedLinks.end(),
+                    [&link](const auto &refusal) { return refusal.first == link.name; });
+    if (!refused && failingLinks_.erase(link.name) > 0) {
+      problems_(QStringLiteral("The request goes out via %1 again.").arg(link.name));
+    }
   }
 }
 
 void Scanner::targetsSwept(const SweepOutcome &outcome) {
   requestsDelivered_ += outcome.delivered;
-  if (outcome.failed > 0) {
+  roundDelivered_ += outcome.delivered;
+  // Said when targets start failing and when they all take the request again, not every round.
+  if (outcome.failed > 0 && !std::exchange(targetsFailing_, true)) {
     problems_(QStringLiteral("The request could not be sent to %1 of %2 target addresses (first: "
                              "%3).")
                   .arg(QString::number(outcome.failed), QString::number(outcome.targets),
                        outcome.firstFailure));
+  } else if (outcome.failed == 0 && std::exchange(targetsFailing_, false)) {
+    problems_(QStringLiteral("The request goes out to every target address again."));
   }
   roundSent();
 }
 
 void Scanner::roundSent() {
   ++roundsSent_;
-  if (requestsDelivered_ == 0) {
-    // Not one request left the computer in the first round: the next would fail the same way.
+  const RoundDecision decision = schedule_.roundSent(monotonicNow(), roundDelivered_);
+  if (decision.action == RoundDecision::Action::Stop) {
+    // Said from inside the round's sending: the session is not closed under its own feet.
     QMetaObject::invokeMethod(this, &Scanner::stop, Qt::QueuedConnection);
     return;
   }
+  follow(decision);
   if (tracker_) {
-    roundTimer_.start(options_.intervalMs);
     Q_EMIT roundRequestsSent();
+  }
+}
+
+void Scanner::timerFired() {
+  follow(schedule_.timerFired(monotonicNow()));
+}
+
+void Scanner::follow(const RoundDecision &decision) {
+  switch (decision.action) {
+  case RoundDecision::Action::Stop:
+    stop();
+    return;
+  case RoundDecision::Action::SendRound:
+    startRound();
+    // The round may have ended the scan; if not, the wait still runs while its requests go out.
+    if (stopping_) {
+      return;
+    }
+    break;
+  case RoundDecision::Action::None:
+    break;
+  }
+  if (!decision.wakeIn) {
+    if (decision.action == RoundDecision::Action::None) {
+      timer_.stop();
+    }
     return;
   }
-  if (roundsSent_ < options_.repeat) {
-    roundTimer_.start(options_.intervalMs);
+  // A deadline later than the running timer's waits for it: restarting the timer for each of
+  // thousands of answers would cost more than taking them in, and an early wake-up only asks
+  // the schedule again.
+  const MonotonicTime due = monotonicNow() + *decision.wakeIn;
+  if (timer_.isActive() && timerDue_ <= due) {
     return;
   }
-  if (roundsSent_ == options_.repeat) {
-    allRequestsSent();
-  }
-  if (!goalReached() && (options_.count || expect_)) {
-    roundTimer_.start(kLateRoundIntervalMs);
-  }
+  timerDue_ = due;
+  timer_.start(static_cast<int>(decision.wakeIn->count()));
 }
 
 bool Scanner::goalReached() const {
@@ -281,26 +375,6 @@ bool Scanner::goalReached() const {
 
 bool Scanner::tooFew() const noexcept {
   return options_.count && session_.devices().size() < static_cast<std::size_t>(*options_.count);
-}
-
-void Scanner::allRequestsSent() {
-  requestsDone_ = true;
-  waitTimer_.start(options_.waitMs);
-  // A scan that waits for given boards ends when they are there, not when the answers pause.
-  if (!session_.devices().empty() && !options_.count && !expect_) {
-    sinceNewDevice_.start();
-    quietTimer_.start(options_.quietMs);
-  }
-}
-
-void Scanner::quietTimeout() {
-  // The timer runs from the first new device after the requests; later ones only move the end.
-  const qint64 quietFor = sinceNewDevice_.elapsed();
-  if (quietFor < options_.quietMs) {
-    quietTimer_.start(static_cast<int>(options_.quietMs - quietFor));
-    return;
-  }
-  stop();
 }
 
 void Scanner::deviceAppended(int row) {
@@ -322,17 +396,11 @@ void Scanner::deviceAppended(int row) {
   if (stopping_) {
     return;
   }
-  // A watch goes on when every expected board is there: it is waiting for them to leave too.
-  if (!tracker_ && (options_.count || expect_) && goalReached()) {
-    stop();
-    return;
-  }
-  if (requestsDone_ && !options_.count && !expect_) {
-    // Restarting the timer for each of thousands of answers would cost more than taking them in.
-    sinceNewDevice_.start();
-    if (!quietTimer_.isActive()) {
-      quietTimer_.start(options_.quietMs);
-    }
+  const MonotonicTime now = monotonicNow();
+  if (goalReached()) {
+    follow(schedule_.goalReached(now));
+  } else {
+    follow(schedule_.deviceAppended(now));
   }
 }
 
@@ -391,44 +459,13 @@ void Scanner::reportMissingExpected() {
   }
 }
 
-void ScanRowFiller::fill(std::size_t index, ScanRow &row, bool withWarning) {
-  row.record = &devices_.at(index);
-  row.seen = utcTimeText(origins_.lastAnsweredAt(index));
-  row.interfaceName.clear();
-  if (const InterfaceDescription *answeredOn = origins_.interfaceOf(index)) {
-    if (answeredOn->name != lastInterface_) {
-      lastInterface_ = answeredOn->name;
-      lastInterfaceName_ = answeredOn->name.toLatin1().toStdString();
-    }
-    row.interfaceName = lastInterfaceName_;
-  }
-  row.from.clear();
-  if (const std::optional<Ipv4Address> sender = origins_.senderOf(index)) {
-    row.from = formatIpv4(*sender);
-  }
-  row.warning.clear();
-  if (withWarning) {
-    fillWarning(index, row.warning);
-  }
-}
-
-void ScanRowFiller::fillWarning(std::size_t index, std::string &warning) const {
-  warning.clear();
-  // Most rows carry no mark, and asking is much cheaper than wording the sentences.
-  if (origins_.marked(index)) {
-    warning = origins_.warnings(devices_, index).join(QLatin1Char(' ')).toStdString();
-  }
-}
-
 void Scanner::stop() {
   if (finished_) {
     return;
   }
   finished_ = true;
   stopping_ = true;
-  waitTimer_.stop();
-  quietTimer_.stop();
-  roundTimer_.stop();
+  timer_.stop();
   session_.close();
   Q_EMIT finished();
 }

@@ -5,14 +5,16 @@
 
 #include "scan_options.hpp"
 #include "scan_output.hpp"
-#include "watch_tracker.hpp"
 
 #include "core/device_list.hpp"
+#include "core/watch_tracker.hpp"
 #include "discovery/datagram_socket.hpp"
 #include "discovery/device_origins.hpp"
+#include "discovery/discovery_request.hpp"
 #include "discovery/discovery_session.hpp"
+#include "discovery/round_schedule.hpp"
+#include "discovery/scan_row_filler.hpp"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -20,6 +22,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <vector>
 
 namespace vostrel::scan {
@@ -29,28 +32,6 @@ enum class ScanOutcome { Listed, NoneAnswered, TooFew, ExpectedMissing, NothingS
 // What a scan says when no link can carry a broadcast and --list-interfaces would list none.
 inline constexpr char kNoEligibleInterface[] =
     "No interface is eligible: none is up, able to broadcast and holds an IPv4 address.";
-
-// The rows of the listed devices with where each answered from and what its marks mean, filled
-// one at a time (a ScanRowSource) so that a large list is printed without a second copy of it.
-class ScanRowFiller {
-public:
-  ScanRowFiller(const DeviceList &devices, const DeviceOrigins &origins)
-      : devices_(devices), origins_(origins) {}
-  void operator()(std::size_t index, ScanRow &row) { fill(index, row, true); }
-  // As a row source does, leaving the warning empty without `withWarning`: wording the marks
-  // costs more than the rest of the row, and a watch needs it for its events only.
-  void fill(std::size_t index, ScanRow &row, bool withWarning);
-  // The sentences of the row's marks, as `fill` words them.
-  void fillWarning(std::size_t index, std::string &warning) const;
-
-private:
-  const DeviceList &devices_;
-  const DeviceOrigins &origins_;
-  // Rows mostly share a few interfaces: each name is converted once. Kept by name, not by
-  // address: a watch's list (and the interfaces it looked up) is emptied every round.
-  QString lastInterface_;
-  std::string lastInterfaceName_;
-};
 
 // One scan on the discovery session: binds, sends the request on the chosen links and to the
 // targets, and keeps the answers until a timer, the count or stop() ends it. Console lines go
@@ -106,10 +87,12 @@ private:
   void bound();
   void startRound();
   void sendBroadcasts();
+  void noteRefusedLinks(const std::vector<BroadcastLink> &links, const RequestOutcome &sent);
   void targetsSwept(const SweepOutcome &outcome);
   void roundSent();
-  void allRequestsSent();
-  void quietTimeout();
+  void timerFired();
+  // Does what the schedule decided: a round now, the end, and when the timer fires next.
+  void follow(const RoundDecision &decision);
   void deviceAppended(int row);
   void deviceAnswered(int row);
   [[nodiscard]] bool goalReached() const;
@@ -126,12 +109,13 @@ private:
   // The first round's links, which a watch names as it starts.
   QStringList broadcastInterfaces_;
 
-  QTimer waitTimer_;
-  QTimer quietTimer_;
-  // Since the last new device, once the requests are out.
-  QElapsedTimer sinceNewDevice_;
-  QTimer roundTimer_;
+  RoundSchedule schedule_;
+  // Fires when the schedule's next deadline is due.
+  QTimer timer_;
+  MonotonicTime timerDue_{};
+  // Rounds whose requests are all out.
   int roundsSent_ = 0;
+  std::size_t roundDelivered_ = 0;
   std::optional<ExpectCheck> expect_;
   std::optional<WatchTracker> tracker_;
   WatchSink watchSink_;
@@ -139,8 +123,10 @@ private:
   QStringList roundInterfaces_;
   int watchRoundsEnded_ = 0;
   std::size_t requestsDelivered_ = 0;
-  bool requestsDone_ = false;
   bool started_ = false;
+  // Links that refused the request, said once until they take it again.
+  std::set<QString> failingLinks_;
+  bool targetsFailing_ = false;
   bool listFullSaid_ = false;
   bool trackerFullSaid_ = false;
   bool stopping_ = false;

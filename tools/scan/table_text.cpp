@@ -54,4 +54,16 @@ void appendTableCells(std::string &out, const TableCells &cells, const ColumnWid
   out.erase(end == std::string::npos || end < start ? start : end + 1);
 }
 
+void appendWarningAsNetworkText(std::string &out, std::string_view utf8) {
+  for (std::size_t at = 0; at < utf8.size();) {
+    const Decoded decoded = decodeUtf8(utf8, at);
+    if (decoded.codePoint == 0x2026) {
+      out += "...";
+    } else {
+      out.push_back(decoded.codePoint <= 0xFF ? static_cast<char>(decoded.codePoint) : '?');
+    }
+    at += decoded.length;
+  }
+}
+
 } // namespace vostrel::scan

@@ -25,6 +25,12 @@ using ColumnWidths = std::array<std::size_t, kTableColumns>;
 // (one char per byte), each escaped so that it cannot drive the terminal.
 [[nodiscard]] TableCells tableCells(const DeviceRecord &record, std::string_view interfaceName);
 
+// The device list writers take network text, one char per byte. A warning is UTF-8 and quotes
+// device text with the marks the window shows for characters it will not draw (U+FFFD) and for
+// a cut (U+2026); they become "?" and "...", so the sentence reads the same in every format; so
+// does any character above U+00FF. Appends the warning so converted to `out`.
+void appendWarningAsNetworkText(std::string &out, std::string_view utf8);
+
 // Widens each column to hold its cell, up to kMaxAlignedWidth.
 void widenColumns(ColumnWidths &widths, const TableCells &cells);
 // Appends the cells, each but the last padded to its column and two spaces after it, without

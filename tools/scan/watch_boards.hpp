@@ -4,11 +4,11 @@
 #pragma once
 
 #include "expect_list.hpp"
-#include "watch_tracker.hpp"
 
 #include "core/device_list.hpp"
 #include "core/vendor_registry.hpp"
 #include "core/watch_exports.hpp"
+#include "core/watch_tracker.hpp"
 
 #include <QString>
 #include <QStringList>

@@ -15,6 +15,8 @@ namespace {
 
 // The sentences of a row's marks, after the interface and the sender.
 const ExtraColumn kWarningColumn{"Warning", "warning"};
+// Why a `gone` board went; empty on every other event.
+const ExtraColumn kReasonColumn{"Reason", "reason"};
 
 constexpr std::size_t kEventNameWidth = 8;
 // Fixed, so that a watch's lines stay in columns over days: wide enough for a dotted address,
@@ -43,7 +45,8 @@ void appendTimeAndEvent(std::string &out, std::string_view time, std::string_vie
 WatchEventWriter::WatchEventWriter(OutputFormat format,
                                    std::function<std::string(WallTime)> clockText)
     : format_(format), clockText_(std::move(clockText)),
-      writer_(exportFormatOf(format), {kInterfaceColumn, kSenderColumn, kWarningColumn}) {}
+      writer_(exportFormatOf(format),
+              {kInterfaceColumn, kSenderColumn, kWarningColumn, kReasonColumn}) {}
 
 std::string WatchEventWriter::header() const {
   std::string out;
@@ -68,7 +71,10 @@ std::string WatchEventWriter::line(const WatchEvent &event) {
     appendTableCells(out, tableCells(event.row.record, event.row.interfaceName), kColumnWidths);
     if (!event.row.warning.empty()) {
       out += "  ! ";
-      out += escapeLatin1ForConsole(event.row.warning);
+      out += escapeUtf8ForConsole(event.row.warning);
+    }
+    if (event.kind == WatchEventKind::Gone) {
+      out.append("  (").append(goneReasonText(event.goneReason)).append(")");
     }
     out += '\n';
     return out;
@@ -77,9 +83,15 @@ std::string WatchEventWriter::line(const WatchEvent &event) {
   // The event's name and its time are plain ASCII that no format needs to escape; the rest of
   // the line is the writer's, so that watch lines and scan lines escape alike.
   const std::string time = utcTimeText(event.time);
-  const std::array<std::optional<std::string>, 3> extras{knownOrNothing(event.row.interfaceName),
-                                                         knownOrNothing(event.row.from),
-                                                         knownOrNothing(event.row.warning)};
+  std::string warning;
+  appendWarningAsNetworkText(warning, event.row.warning);
+  std::optional<std::string> reason;
+  if (event.kind == WatchEventKind::Gone) {
+    reason.emplace(goneReasonText(event.goneReason));
+  }
+  const std::array<std::optional<std::string>, 4> extras{
+      knownOrNothing(event.row.interfaceName), knownOrNothing(event.row.from),
+      knownOrNothing(warning), std::move(reason)};
   std::string row;
   writer_.appendRow(row, event.row.record, extras);
   // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) on "literal" + std::string.

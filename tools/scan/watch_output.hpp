@@ -5,10 +5,10 @@
 
 #include "scan_options.hpp"
 #include "table_text.hpp"
-#include "watch_tracker.hpp"
 
 #include "core/clock_text.hpp"
 #include "core/device_list_writer.hpp"
+#include "core/watch_tracker.hpp"
 
 #include <QString>
 #include <QStringList>

@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: MIT
 
 #include "watch_output.hpp"
-#include "watch_tracker.hpp"
+
+#include "core/watch_tracker.hpp"
 
 #include <QTest>
 
@@ -59,6 +60,8 @@ std::string utcClock(WallTime at) {
 
 } // namespace
 
+Q_DECLARE_METATYPE(OutputFormat)
+
 class WatchTest : public QObject {
   Q_OBJECT
 
@@ -73,6 +76,8 @@ private Q_SLOTS:
   void shouldTrackNoMoreThanItsLimit();
   void shouldCompleteOnlyRowsThatMakeEventsAndKeepThemCompleted();
   void shouldWriteJsonLinesWithEventAndUtcTimeFirst();
+  void shouldQuoteCutAndUndrawableTextAsTheScanDoes_data();
+  void shouldQuoteCutAndUndrawableTextAsTheScanDoes();
   void shouldWriteCsvWithEventAndTimeColumnsAndTheHeaderOnce();
   void shouldWriteTableLinesPaddedAsTheTableAndMarked();
   void shouldSayWhatTheWatchAsksAndHowOften_data();
@@ -282,18 +287,49 @@ void WatchTest::shouldWriteJsonLinesWithEventAndUtcTimeFirst() {
   const WatchedRow unknown{{"10.0.0.2", "h", "AA", "\x1b"}, "", "", ""};
   QCOMPARE(q(writer.line({WatchEventKind::Gone, kT0 + 1h, unknown})),
            q("{\"event\":\"gone\",\"time\":\"2026-12-15T15:03:22.123Z\",\"ip\":\"10.0.0.2\","
-             "\"host\":\"h\",\"mac\":\"AA\",\"info\":\"\\u001b\"}\n"));
+             "\"host\":\"h\",\"mac\":\"AA\",\"info\":\"\\u001b\",\"reason\":\"no answer\"}\n"));
+}
+
+void WatchTest::shouldQuoteCutAndUndrawableTextAsTheScanDoes_data() {
+  QTest::addColumn<OutputFormat>("format");
+  QTest::addColumn<QString>("line");
+  // The table is UTF-8 as the console shows it; the writers' formats carry the marks as their
+  // network-text stand-ins, as a scan's rows do.
+  QTest::newRow("table") << OutputFormat::Table
+                         << QStringLiteral(
+                                "14:03:22  new      10.0.0.7         bench-7              "
+                                " AA                 fw 1.0                eth1  ! "
+                                "Named \u201cbench\u2026\u201d and \uFFFD.\n");
+  QTest::newRow("json lines")
+      << OutputFormat::JsonLines
+      << QStringLiteral("{\"event\":\"new\",\"time\":\"2026-12-15T14:03:22.123Z\",\"ip\":"
+                        "\"10.0.0.7\",\"host\":\"bench-7\",\"mac\":\"AA\",\"info\":\"fw 1.0\","
+                        "\"interface\":\"eth1\",\"from\":\"10.0.0.7\",\"warning\":\"Named "
+                        "?bench...? and ?.\"}\n");
+  QTest::newRow("csv") << OutputFormat::Csv
+                       << QStringLiteral("\"new\",\"2026-12-15T14:03:22.123Z\",\"10.0.0.7\","
+                                         "\"bench-7\",\"AA\",\"fw 1.0\",\"eth1\",\"10.0.0.7\","
+                                         "\"Named ?bench...? and ?.\",\"\"\r\n");
+}
+
+void WatchTest::shouldQuoteCutAndUndrawableTextAsTheScanDoes() {
+  QFETCH(OutputFormat, format);
+  QFETCH(QString, line);
+  WatchEventWriter writer(format, utcClock);
+  WatchedRow marked = board("AA");
+  marked.warning = "Named \u201cbench\u2026\u201d and \uFFFD.";
+  QCOMPARE(QString::fromStdString(writer.line({WatchEventKind::New, kT0, marked})), line);
 }
 
 void WatchTest::shouldWriteCsvWithEventAndTimeColumnsAndTheHeaderOnce() {
   WatchEventWriter writer(OutputFormat::Csv);
   QCOMPARE(q(writer.header()),
            q("\"Event\",\"Time\",\"IP Address\",\"Host Name\",\"MAC "
-             "Address\",\"Other Info\",\"Interface\",\"From\",\"Warning\"\r\n"));
+             "Address\",\"Other Info\",\"Interface\",\"From\",\"Warning\",\"Reason\"\r\n"));
   const WatchedRow formula{{"10.0.0.2", "=1+1", "AA", "a \"b\""}, "eth0", "10.0.0.2", ""};
   QCOMPARE(q(writer.line({WatchEventKind::Changed, kT0, formula})),
            q("\"changed\",\"2026-12-15T14:03:22.123Z\",\"10.0.0.2\",\"'=1+1\",\"AA\",\"a "
-             "\"\"b\"\"\",\"eth0\",\"10.0.0.2\",\"\"\r\n"));
+             "\"\"b\"\"\",\"eth0\",\"10.0.0.2\",\"\",\"\"\r\n"));
 }
 
 void WatchTest::shouldWriteTableLinesPaddedAsTheTableAndMarked() {
@@ -318,7 +354,7 @@ void WatchTest::shouldWriteTableLinesPaddedAsTheTableAndMarked() {
       "14:03:23  changed  192.168.100.200  a-host-name-of-25-letters  02:5C:11:20:00:08  fw 1.0   "
       "             eth1\n"
       "14:03:24  gone     10.99.0.7        bench-7               02:5C:11:20:00:07  fw 1.0        "
-      "        eth1  ! outside eth1's network\\x1b[2J\n";
+      "        eth1  ! outside eth1's network\\x1b[2J  (no answer)\n";
   QCOMPARE(q(lines), q(expected));
 }
 

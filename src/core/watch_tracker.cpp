@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
 // SPDX-License-Identifier: MIT
 
-#include "watch_tracker.hpp"
+#include "core/watch_tracker.hpp"
 
 #include <algorithm>
 #include <utility>
 
-namespace vostrel::scan {
+namespace vostrel {
 
 namespace {
 
@@ -31,6 +31,10 @@ std::string_view watchEventName(WatchEventKind kind) noexcept {
     return "missing";
   }
   return "new";
+}
+
+std::string_view goneReasonText(GoneReason reason) noexcept {
+  return reason == GoneReason::LinkDown ? "link down" : "no answer";
 }
 
 WatchTracker::WatchTracker(int goneAfter, std::size_t maxDevices)
@@ -93,4 +97,4 @@ std::vector<WatchEvent> WatchTracker::roundEnded(WallTime at) {
   return events;
 }
 
-} // namespace vostrel::scan
+} // namespace vostrel

@@ -16,10 +16,11 @@
 #include <unordered_map>
 #include <vector>
 
-namespace vostrel::scan {
+namespace vostrel {
 
-// One answer as the watch mode compares and prints it. Every text is network text (one char per
-// byte), as the record's values are.
+// One answer as the watch mode compares and prints it. The record, the interface name and the
+// sender are network text (one char per byte), as the record's values are; the warning is UTF-8,
+// the program's own sentences.
 struct WatchedRow {
   DeviceRecord record;
   std::string interfaceName;
@@ -35,6 +36,12 @@ enum class WatchEventKind { New, Changed, Gone, Missing };
 // "new", "changed", "gone" or "missing": the event's name in every format.
 [[nodiscard]] std::string_view watchEventName(WatchEventKind kind) noexcept;
 
+// Why a board went: it stopped answering on a link that is still there, or its link went away.
+enum class GoneReason { NoAnswer, LinkDown };
+
+// "no answer" or "link down", in every format.
+[[nodiscard]] std::string_view goneReasonText(GoneReason reason) noexcept;
+
 struct WatchEvent {
   WatchEventKind kind = WatchEventKind::New;
   WallTime time;
@@ -42,6 +49,8 @@ struct WatchEvent {
   WatchedRow row;
   // The board is on the --expect list.
   bool expected = false;
+  // For `gone` only.
+  GoneReason goneReason = GoneReason::NoAnswer;
 };
 
 // Turns rounds of answers into events: `new` at a MAC's first answer (or its first after
@@ -94,4 +103,4 @@ private:
   std::unordered_map<std::string, Device, SeededStringHash> devices_;
 };
 
-} // namespace vostrel::scan
+} // namespace vostrel
