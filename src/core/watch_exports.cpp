@@ -6,6 +6,7 @@
 #include "core/console_text.hpp"
 #include "core/device_list_writer.hpp"
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 
@@ -113,15 +114,32 @@ void appendFamily(std::string &out, std::string_view family, std::string_view ty
   out.push_back('\n');
 }
 
-// Seconds since the epoch with milliseconds, as Prometheus reads timestamps.
-std::string epochSeconds(WallTime at) {
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch());
-  const long long whole = ms.count() / 1000;
-  const long long rest = ms.count() % 1000;
-  char text[32];
-  std::snprintf(text, sizeof text, "%lld.%03lld", whole, rest < 0 ? -rest : rest);
-  return text;
-}
+// Seconds since the epoch with milliseconds, as Prometheus reads timestamps. Written for every
+// board at every scrape, and the boards of a round answer within a few milliseconds of each
+// other: the text of the last moment is kept for the next board.
+class EpochSeconds {
+public:
+  void append(std::string &out, WallTime at) {
+    const long long ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count();
+    if (length_ == 0 || ms != ms_) {
+      const long long rest = ms % 1000 < 0 ? -(ms % 1000) : ms % 1000;
+      char *end = std::to_chars(text_, text_ + sizeof text_, ms / 1000).ptr;
+      *end++ = '.';
+      *end++ = static_cast<char>('0' + rest / 100);
+      *end++ = static_cast<char>('0' + rest / 10 % 10);
+      *end++ = static_cast<char>('0' + rest % 10);
+      length_ = static_cast<std::size_t>(end - text_);
+      ms_ = ms;
+    }
+    out.append(text_, length_);
+  }
+
+private:
+  long long ms_ = 0;
+  char text_[32] = {};
+  std::size_t length_ = 0;
+};
 
 std::string_view trueOrFalse(bool value) {
   return value ? "true" : "false";
@@ -139,14 +157,44 @@ void appendCell(std::string &out, std::string_view utf8) {
   out += "</td>";
 }
 
-// The page's look: the window's white page with its one accent colour.
+// When a board last answered, as short as it can be told: the time of day when that was on the
+// day the page was made (the page says which), else the date too. The full moment, to the
+// millisecond, stays in the element for programs and a pointer's hover.
+void appendLastAnswered(std::string &out, WallTime at, std::string_view pageDay) {
+  const std::string full = utcTimeText(at);
+  out += "<td><time datetime=\"";
+  out += full;
+  out += "\" title=\"";
+  out += full;
+  out += "\">";
+  const std::string_view text(full);
+  if (text.substr(0, 10) != pageDay) {
+    out += text.substr(0, 10);
+    out.push_back(' ');
+  }
+  out += text.substr(11, 8);
+  out += "</time></td>";
+}
+
+// The page's look: the window's white page with its one accent colour. It fits a window of
+// 1280 pixels: the table takes the page's width, the columns of long free text (host name,
+// other info, vendor, mark) wrap and break a word without spaces where they must, and the short
+// fixed ones (address, MAC, interface, time) stay on one line.
 constexpr std::string_view kPageStyle =
     "body{font-family:sans-serif;margin:1.5em;color:#222;background:#fff}"
     "h1{font-size:1.4em;color:#0a5fa8}"
-    "table{border-collapse:collapse}"
-    "th,td{text-align:left;padding:.25em .75em;border-bottom:1px solid #ddd;vertical-align:top}"
-    "th{color:#0a5fa8}"
-    "td.mark{max-width:40em}"
+    "p{overflow-wrap:anywhere}"
+    "p time{white-space:nowrap}"
+    "table{border-collapse:collapse;width:100%;font-size:.92em}"
+    "th,td{text-align:left;padding:.3em .5em;border-bottom:1px solid #ddd;vertical-align:top;"
+    "overflow-wrap:anywhere}"
+    "th{color:#0a5fa8;overflow-wrap:normal}"
+    "td:nth-child(1),td:nth-child(3),td:nth-child(6),td:nth-child(7){white-space:nowrap}"
+    "th:nth-child(2){width:12%}"
+    "th:nth-child(4){width:14%}"
+    "th:nth-child(5){width:13%}"
+    "th:nth-child(7){width:8.5em}"
+    "th:nth-child(8){width:23%}"
     "tr.missing td{color:#a00}";
 
 } // namespace
@@ -175,66 +223,118 @@ void appendHtmlEscaped(std::string &out, std::string_view text) {
   }
 }
 
+void writeBoardText(WatchBoardText &text, const WatchBoard &board, std::string_view scanner) {
+  text.up.clear();
+  appendSample(text.up, "vostrel_board_up",
+               {{"mac", board.mac}, {"expected", trueOrFalse(board.expected), false}},
+               board.present ? "1" : "0");
+  text.info.clear();
+  if (board.lastSeen) {
+    appendSample(text.info, "vostrel_board_info",
+                 {{"mac", board.mac},
+                  {"ip", board.ipAddress},
+                  {"hostname", board.hostName},
+                  {"interface", board.interfaceName}},
+                 "1");
+  }
+  text.lastSeenHead = "vostrel_board_last_seen_timestamp_seconds{mac=";
+  appendLabelValue(text.lastSeenHead, board.mac, true);
+  text.lastSeenHead += "} ";
+  std::string &out = text.discoveryGroup;
+  out.clear();
+  if (board.pageTarget.empty()) {
+    return;
+  }
+  out += "{\"targets\":[";
+  appendUtf8JsonString(out, board.pageTarget);
+  out += "],\"labels\":{\"mac\":";
+  appendJsonString(out, board.mac);
+  out += ",\"hostname\":";
+  appendJsonString(out, board.hostName);
+  out += ",\"interface\":";
+  appendJsonString(out, board.interfaceName);
+  out.push_back(',');
+  appendJsonMember(out, "scanner", scanner);
+  out.push_back(',');
+  appendJsonMember(out, "expected", trueOrFalse(board.expected));
+  out.push_back(',');
+  appendJsonMember(out, "present", trueOrFalse(board.present));
+  out += "}}";
+}
+
+namespace {
+
+std::vector<WatchBoardText> boardTexts(const std::vector<WatchBoard> &boards,
+                                       std::string_view scanner) {
+  std::vector<WatchBoardText> texts(boards.size());
+  for (std::size_t i = 0; i < boards.size(); ++i) {
+    writeBoardText(texts[i], boards[i], scanner);
+  }
+  return texts;
+}
+
+} // namespace
+
 std::string serviceDiscoveryJson(const std::vector<WatchBoard> &boards, const WatchFacts &facts) {
-  std::string out = "[";
+  return serviceDiscoveryJson(boardTexts(boards, facts.name));
+}
+
+std::string serviceDiscoveryJson(const std::vector<WatchBoardText> &texts) {
+  std::size_t size = 2;
+  for (const WatchBoardText &text : texts) {
+    size += text.discoveryGroup.size() + 1;
+  }
+  std::string out;
+  out.reserve(size + 1);
+  out.push_back('[');
   bool first = true;
-  for (const WatchBoard &board : boards) {
-    if (board.pageTarget.empty()) {
+  for (const WatchBoardText &text : texts) {
+    if (text.discoveryGroup.empty()) {
       continue;
     }
     if (!first) {
       out.push_back(',');
     }
     first = false;
-    out += "{\"targets\":[";
-    appendUtf8JsonString(out, board.pageTarget);
-    out += "],\"labels\":{\"mac\":";
-    appendJsonString(out, board.mac);
-    out += ",\"hostname\":";
-    appendJsonString(out, board.hostName);
-    out += ",\"interface\":";
-    appendJsonString(out, board.interfaceName);
-    out.push_back(',');
-    appendJsonMember(out, "scanner", facts.name);
-    out.push_back(',');
-    appendJsonMember(out, "expected", trueOrFalse(board.expected));
-    out.push_back(',');
-    appendJsonMember(out, "present", trueOrFalse(board.present));
-    out += "}}";
+    out += text.discoveryGroup;
   }
   out += "]\n";
   return out;
 }
 
 std::string metricsText(const std::vector<WatchBoard> &boards, const WatchFacts &facts) {
+  return metricsText(boards, boardTexts(boards, facts.name), facts);
+}
+
+std::string metricsText(const std::vector<WatchBoard> &boards,
+                        const std::vector<WatchBoardText> &texts, const WatchFacts &facts) {
+  // Sized first: the answer runs to megabytes for thousands of boards, and growing it on the way
+  // would copy it over and over.
+  std::size_t size = 2048;
+  for (const WatchBoardText &text : texts) {
+    size += text.up.size() + text.info.size() + text.lastSeenHead.size() + 24;
+  }
   std::string out;
-  out.reserve(boards.size() * 300 + 1024);
+  out.reserve(size);
   appendFamily(out, "vostrel_board_up", "gauge",
                "1 while the board answers, 0 once it is gone or when an expected board never "
                "answered.");
-  for (const WatchBoard &board : boards) {
-    appendSample(out, "vostrel_board_up",
-                 {{"mac", board.mac}, {"expected", trueOrFalse(board.expected), false}},
-                 board.present ? "1" : "0");
+  for (const WatchBoardText &text : texts) {
+    out += text.up;
   }
   appendFamily(out, "vostrel_board_info", "gauge",
                "Where the board was last seen: its address, host name and interface.");
-  for (const WatchBoard &board : boards) {
-    if (board.lastSeen) {
-      appendSample(out, "vostrel_board_info",
-                   {{"mac", board.mac},
-                    {"ip", board.ipAddress},
-                    {"hostname", board.hostName},
-                    {"interface", board.interfaceName}},
-                   "1");
-    }
+  for (const WatchBoardText &text : texts) {
+    out += text.info;
   }
   appendFamily(out, "vostrel_board_last_seen_timestamp_seconds", "gauge",
                "When the board last answered, in seconds since the epoch.");
-  for (const WatchBoard &board : boards) {
-    if (board.lastSeen) {
-      appendSample(out, "vostrel_board_last_seen_timestamp_seconds", {{"mac", board.mac}},
-                   epochSeconds(*board.lastSeen));
+  EpochSeconds seconds;
+  for (std::size_t i = 0; i < boards.size() && i < texts.size(); ++i) {
+    if (boards[i].lastSeen) {
+      out += texts[i].lastSeenHead;
+      seconds.append(out, *boards[i].lastSeen);
+      out.push_back('\n');
     }
   }
   appendFamily(out, "vostrel_watch_rounds_total", "counter", "Rounds of requests begun.");
@@ -290,8 +390,11 @@ std::string watchPageHtml(const std::vector<WatchBoard> &boards, const WatchFact
       appendHtmlEscaped(out, latin1AsUtf8(facts.interfaces[i]));
     }
   }
-  out += "; this page was made at ";
-  out += utcTimeText(now);
+  const std::string madeAt = utcTimeText(now);
+  const std::string_view pageDay = std::string_view(madeAt).substr(0, 10);
+  out += "; this page was made at <time>";
+  out += madeAt;
+  out += "</time>";
   out += " and reloads every ";
   out += std::to_string(refreshSeconds);
   out += " s.</p>\n<table>\n<tr><th>IP Address</th><th>Host Name</th><th>MAC Address</th>"
@@ -315,7 +418,11 @@ std::string watchPageHtml(const std::vector<WatchBoard> &boards, const WatchFact
     appendCell(out, latin1AsUtf8(board.otherInfo));
     appendCell(out, board.vendor);
     appendCell(out, latin1AsUtf8(board.interfaceName));
-    appendCell(out, board.lastSeen ? utcTimeText(*board.lastSeen) : "never");
+    if (board.lastSeen) {
+      appendLastAnswered(out, *board.lastSeen, pageDay);
+    } else {
+      appendCell(out, "never");
+    }
     std::string mark;
     if (isMissing) {
       mark = board.lastSeen ? (board.expected ? "Missing: gone" : "Gone")
@@ -325,9 +432,8 @@ std::string watchPageHtml(const std::vector<WatchBoard> &boards, const WatchFact
       }
     }
     mark += board.warning;
-    out += "<td class=\"mark\">";
-    appendHtmlEscaped(out, mark);
-    out += "</td></tr>\n";
+    appendCell(out, mark);
+    out += "</tr>\n";
   }
   out += "</table>\n</body></html>\n";
   return out;

@@ -49,6 +49,24 @@ struct WatchFacts {
   std::string expectFile;
 };
 
+// What one board adds to the metrics and to service discovery, with every label escaped, so
+// that an answer is put together from these without escaping the same text at each scrape. Only
+// the last-seen time is left out: it is the one thing that changes every round.
+struct WatchBoardText {
+  // The `vostrel_board_up` sample.
+  std::string up;
+  // The `vostrel_board_info` sample; empty for a board never seen.
+  std::string info;
+  // The `vostrel_board_last_seen_timestamp_seconds` sample up to its value.
+  std::string lastSeenHead;
+  // The board's target group of service discovery; empty for a board with no page.
+  std::string discoveryGroup;
+};
+
+// `board`'s text, written over what `text` held (its buffers are reused). `scanner` is the
+// `scanner` label (UTF-8).
+void writeBoardText(WatchBoardText &text, const WatchBoard &board, std::string_view scanner);
+
 // `text` (UTF-8) with &, <, >, " and ' written as character references, so that it can stand
 // in an element or a quoted attribute and never become markup.
 void appendHtmlEscaped(std::string &out, std::string_view text);
@@ -58,6 +76,13 @@ void appendHtmlEscaped(std::string &out, std::string_view text);
 // address and are left out.
 [[nodiscard]] std::string serviceDiscoveryJson(const std::vector<WatchBoard> &boards,
                                                const WatchFacts &facts);
+// The same from the boards' texts, `texts[i]` written from `boards[i]`.
+[[nodiscard]] std::string metricsText(const std::vector<WatchBoard> &boards,
+                                      const std::vector<WatchBoardText> &texts,
+                                      const WatchFacts &facts);
+
+// The same from the boards' texts, `texts[i]` written from `boards[i]`.
+[[nodiscard]] std::string serviceDiscoveryJson(const std::vector<WatchBoardText> &texts);
 
 // The Prometheus text exposition format (0.0.4): the board and watch families, each with its
 // HELP and TYPE lines. Label values are UTF-8 with \\, \" and \n escaped.

@@ -149,6 +149,25 @@ TEST(Metrics, givesEveryFamilyWithHelpAndTypeAndOneSampleABoard) {
       "vostrel_watch_interfaces 1\n");
 }
 
+TEST(Metrics, givesEachBoardTheMomentItLastAnswered) {
+  std::vector<WatchBoard> boards(4, presentBoard());
+  const std::int64_t times[] = {1'798'812'345'999, 1'798'812'345'999, 1'798'812'346'000,
+                                1'798'812'345'005};
+  for (std::size_t i = 0; i < boards.size(); ++i) {
+    boards[i].mac = "02:00:00:00:00:0" + std::to_string(i);
+    boards[i].lastSeen = at(times[i]);
+  }
+  const std::string text = metricsText(boards, bench3());
+  for (const char *sample : {"{mac=\"02:00:00:00:00:00\"} 1798812345.999\n",
+                             "{mac=\"02:00:00:00:00:01\"} 1798812345.999\n",
+                             "{mac=\"02:00:00:00:00:02\"} 1798812346.000\n",
+                             "{mac=\"02:00:00:00:00:03\"} 1798812345.005\n"}) {
+    EXPECT_NE(text.find(std::string("vostrel_board_last_seen_timestamp_seconds") + sample),
+              std::string::npos)
+        << sample << text;
+  }
+}
+
 struct LabelCase {
   std::string name;
   std::string hostName;
@@ -205,6 +224,24 @@ TEST(WatchPage, showsHostileBoardTextAsTextAndNeedsNoScript) {
             std::string::npos);
   EXPECT_NE(page.find("Missing: has not answered"), std::string::npos);
   EXPECT_NE(page.find("1 of the expected boards in bench.csv is missing. Round 42 on enp3s0"),
+            std::string::npos)
+      << page;
+}
+
+TEST(WatchPage, saysWhenABoardLastAnsweredInShortAndKeepsTheWholeMoment) {
+  WatchBoard today = presentBoard();
+  WatchBoard yesterday = presentBoard();
+  yesterday.mac = "02:00:00:00:00:08";
+  yesterday.lastSeen = at(1'798'812'345'123 - 24 * 3600 * 1000);
+
+  const std::string page = watchPageHtml({today, yesterday}, bench3(), at(1'798'812'400'000), 5);
+  // The day the page was made is said once, above the table.
+  EXPECT_NE(page.find("made at <time>2027-01-01T14:06:40.000Z</time>"), std::string::npos);
+  EXPECT_NE(page.find("<td><time datetime=\"2027-01-01T14:05:45.123Z\" "
+                      "title=\"2027-01-01T14:05:45.123Z\">14:05:45</time></td>"),
+            std::string::npos)
+      << page;
+  EXPECT_NE(page.find("title=\"2026-12-31T14:05:45.123Z\">2026-12-31 14:05:45</time>"),
             std::string::npos)
       << page;
 }

@@ -161,7 +161,8 @@ ExitStatus watch(Scanner &scanner, const ScanOptions &options, const CommandStre
     write(writer.line(event));
   });
   if (listener) {
-    scanner.setAnswerSink([&](const WatchedRow &row, WallTime at) { boards.answered(row, at); });
+    scanner.setAnswerSink([&](const WatchedRow &row, WallTime at) { boards.answered(row, at); },
+                          [&] { return boards.marksWanted(std::chrono::steady_clock::now()); });
   }
   QTimer readerCheck;
   QObject::connect(&readerCheck, &QTimer::timeout, &scanner, [&] {

@@ -409,9 +409,9 @@ void Scanner::deviceAnswered(int row) {
     return;
   }
   const auto index = static_cast<std::size_t>(row);
-  // The listener shows every board's marks; otherwise they are worded for events only, from
-  // the same list as they would have been here.
-  const bool everyWarning = static_cast<bool>(answerSink_);
+  // The listener shows every board's marks while its page is read; otherwise they are worded
+  // for events only, from the same list as they would have been here.
+  const bool everyWarning = answerSink_ && (!marksWanted_ || marksWanted_());
   ScanRow answered;
   watchRows_.fill(index, answered, everyWarning);
   WatchedRow watched{*answered.record, std::move(answered.interfaceName), std::move(answered.from),

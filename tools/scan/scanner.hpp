@@ -68,7 +68,11 @@ public:
   void setWatchSink(WatchSink sink) { watchSink_ = std::move(sink); }
   // With --watch: takes every answer as it comes, before the events are worked out from it.
   using AnswerSink = std::function<void(const WatchedRow &row, WallTime at)>;
-  void setAnswerSink(AnswerSink sink) { answerSink_ = std::move(sink); }
+  // `marksWanted` says whether the sink needs each row's marks worded now; without it, always.
+  void setAnswerSink(AnswerSink sink, std::function<bool()> marksWanted = {}) {
+    answerSink_ = std::move(sink);
+    marksWanted_ = std::move(marksWanted);
+  }
   // The interfaces the latest round broadcast on.
   [[nodiscard]] const QStringList &roundInterfaces() const noexcept { return roundInterfaces_; }
 
@@ -120,6 +124,7 @@ private:
   std::optional<WatchTracker> tracker_;
   WatchSink watchSink_;
   AnswerSink answerSink_;
+  std::function<bool()> marksWanted_;
   QStringList roundInterfaces_;
   int watchRoundsEnded_ = 0;
   std::size_t requestsDelivered_ = 0;

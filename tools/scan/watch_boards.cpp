@@ -48,6 +48,7 @@ WatchBoards::WatchBoards(QString name, std::optional<ExpectList> expected, std::
       waiting.expected = true;
       waiting_.emplace(board.mac, boards_.size());
       boards_.push_back(std::move(waiting));
+      added();
     }
   }
 }
@@ -63,8 +64,8 @@ void WatchBoards::setVendors(VendorRegistry vendors) {
 void WatchBoards::answered(const WatchedRow &row, WallTime at) {
   ++generation_;
   const std::string &mac = row.record.macAddress;
-  auto found = index_.find(mac);
-  if (found == index_.end()) {
+  std::optional<std::size_t> known = placeOf(mac);
+  if (!known) {
     std::size_t place = boards_.size();
     const std::optional<std::string> normalised = expected_ ? normalisedMac(mac) : std::nullopt;
     if (const auto waiting = normalised ? waiting_.find(*normalised) : waiting_.end();
@@ -82,23 +83,50 @@ void WatchBoards::answered(const WatchedRow &row, WallTime at) {
       place = boards_.size();
       boards_.emplace_back();
       boards_.back().expected = expected_ && expected_->indexOf(mac).has_value();
+      added();
     }
     WatchBoard &board = boards_[place];
     board.mac = mac;
     board.vendor = vendors_.lookup(mac).value_or("");
-    found = index_.emplace(mac, place).first;
+    index_.emplace(mac, place);
+    textChanged(place);
+    known = place;
   }
-  WatchBoard &board = boards_[found->second];
+  const std::size_t place = *known;
+  // A board that answers many times a round cannot make the order grow past the list's bound.
+  if (answersThisRound_ < answerOrder_.size()) {
+    answerOrder_[answersThisRound_++] = place;
+  } else if (answerOrder_.size() < maxBoards_) {
+    answerOrder_.push_back(place);
+    ++answersThisRound_;
+  }
+  WatchBoard &board = boards_[place];
+  // Every board answers every round, nearly always with what it said before: its text is written
+  // again only when it says something else.
+  bool changed = !board.present;
   if (!board.lastSeen || board.ipAddress != row.record.ipAddress) {
     board.ipAddress = row.record.ipAddress;
     fillPage(board);
+    changed = true;
   }
-  board.hostName = row.record.hostName;
+  if (board.hostName != row.record.hostName) {
+    board.hostName = row.record.hostName;
+    changed = true;
+  }
+  if (board.interfaceName != row.interfaceName) {
+    board.interfaceName = row.interfaceName;
+    changed = true;
+  }
   board.otherInfo = row.record.otherInfo;
-  board.interfaceName = row.interfaceName;
-  board.warning = row.warning;
+  // Without anyone reading the page the marks are not worded: the last ones worded stay.
+  if (!row.warning.empty() || marksWanted(std::chrono::steady_clock::now())) {
+    board.warning = row.warning;
+  }
   board.lastSeen = at;
   board.present = true;
+  if (changed) {
+    textChanged(place);
+  }
 }
 
 void WatchBoards::event(const WatchEvent &event) {
@@ -109,7 +137,48 @@ void WatchBoards::event(const WatchEvent &event) {
   }
   if (const auto found = index_.find(event.row.record.macAddress); found != index_.end()) {
     boards_[found->second].present = false;
+    textChanged(found->second);
   }
+}
+
+std::optional<std::size_t> WatchBoards::placeOf(const std::string &mac) {
+  if (answersThisRound_ < answerOrder_.size()) {
+    const std::size_t guess = answerOrder_[answersThisRound_];
+    // Only a board that has answered is in the index: an expected one still waiting is not.
+    if (guess < boards_.size() && boards_[guess].lastSeen && boards_[guess].mac == mac) {
+      return guess;
+    }
+  }
+  if (const auto found = index_.find(mac); found != index_.end()) {
+    return found->second;
+  }
+  return std::nullopt;
+}
+
+void WatchBoards::added() {
+  texts_.emplace_back();
+  textStale_.push_back(1);
+  anyTextStale_ = true;
+  ++textGeneration_;
+}
+
+void WatchBoards::textChanged(std::size_t place) {
+  textStale_[place] = 1;
+  anyTextStale_ = true;
+  ++textGeneration_;
+}
+
+const std::vector<WatchBoardText> &WatchBoards::texts() const {
+  if (anyTextStale_) {
+    for (std::size_t i = 0; i < boards_.size(); ++i) {
+      if (textStale_[i] != 0) {
+        writeBoardText(texts_[i], boards_[i], name_);
+        textStale_[i] = 0;
+      }
+    }
+    anyTextStale_ = false;
+  }
+  return texts_;
 }
 
 // Rare (the list is full of boards that left): a walk and a new index are cheap beside it.
@@ -124,7 +193,13 @@ void WatchBoards::dropOldestGone() {
     }
   }
   if (oldest != boards_.end()) {
+    const auto place = oldest - boards_.begin();
     boards_.erase(oldest);
+    texts_.erase(texts_.begin() + place);
+    textStale_.erase(textStale_.begin() + place);
+    ++textGeneration_;
+    answerOrder_.clear();
+    answersThisRound_ = 0;
     reindex();
   }
 }
@@ -144,6 +219,7 @@ void WatchBoards::reindex() {
 void WatchBoards::roundStarted(const QStringList &interfaces, SteadyTime at) {
   ++generation_;
   ++rounds_;
+  answersThisRound_ = 0;
   roundBegan_ = at;
   requestsSent_.reset();
   interfaces_.clear();

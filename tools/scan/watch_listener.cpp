@@ -170,7 +170,10 @@ private:
 struct Answer {
   Status status = Status::Ok;
   QByteArray contentType;
-  std::string body;
+  // Shared, not copied: an answer of megabytes goes to every scraper from the one buffer.
+  QByteArray body;
+  // A HEAD of the page is answered without making it, so without its length.
+  bool lengthKnown = true;
 };
 
 class WatchHttpServer final : public QAbstractHttpServer {
@@ -189,12 +192,12 @@ protected:
     QHttpServerResponder responder = makeResponder(request, socket);
     const bool closing = request.value("connection").compare("close", Qt::CaseInsensitive) == 0;
     if (method != QHttpServerRequest::Method::Get && !head) {
-      respond(responder,
+      respond(responder, socket,
               {Status::MethodNotAllowed, "text/plain; charset=utf-8",
                "Only GET and HEAD are answered here.\n"},
               false, closing);
     } else {
-      respond(responder, answer(request.url().path()), head, closing);
+      respond(responder, socket, answer(request.url().path(), head), head, closing);
     }
     if (closing) {
       socket->disconnectFromHost();
@@ -204,35 +207,49 @@ protected:
 
   void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override {
     QHttpServerResponder responder = makeResponder(request, socket);
-    respond(responder, {Status::NotFound, "text/plain; charset=utf-8", "Not found.\n"}, false,
-            false);
+    respond(responder, socket, {Status::NotFound, "text/plain; charset=utf-8", "Not found.\n"},
+            false, false);
   }
 
 private:
-  [[nodiscard]] Answer answer(const QString &path) const {
+  [[nodiscard]] Answer answer(const QString &path, bool head) const {
     if (path == u"/") {
+      boards_.pageRead(std::chrono::steady_clock::now());
+      if (head) {
+        return {Status::Ok, "text/html; charset=utf-8", {}, false};
+      }
       return {Status::Ok, "text/html; charset=utf-8",
-              watchPageHtml(boards_.boards(), boards_.facts(), std::chrono::system_clock::now(),
-                            kPageRefreshSeconds)};
+              bytes(watchPageHtml(boards_.boards(), boards_.facts(),
+                                  std::chrono::system_clock::now(), kPageRefreshSeconds))};
     }
+    // Service discovery shows only the boards' texts: it is made again when one of them changes
+    // or a board comes or goes, not for every answer the boards give.
     if (path == u"/sd") {
-      return {Status::Ok, "application/json", kept(sd_, [this] {
-                return serviceDiscoveryJson(boards_.boards(), boards_.facts());
+      return {Status::Ok, "application/json", kept(sd_, boards_.textGeneration(), [this] {
+                return serviceDiscoveryJson(boards_.texts());
               })};
     }
     if (path == u"/metrics") {
       return {Status::Ok, "text/plain; version=0.0.4; charset=utf-8",
-              kept(metrics_, [this] { return metricsText(boards_.boards(), boards_.facts()); })};
+              kept(metrics_, boards_.generation(), [this] {
+                return metricsText(boards_.boards(), boards_.texts(), boards_.facts());
+              })};
     }
     return {Status::NotFound, "text/plain; charset=utf-8",
             "Not found: this watch answers /, /sd and /metrics.\n"};
   }
 
-  static void respond(QHttpServerResponder &responder, const Answer &answer, bool head,
-                      bool closing) {
+  static QByteArray bytes(const std::string &text) {
+    return {text.data(), static_cast<qsizetype>(text.size())};
+  }
+
+  static void respond(QHttpServerResponder &responder, QTcpSocket *socket, const Answer &answer,
+                      bool head, bool closing) {
     responder.writeStatusLine(answer.status);
     responder.writeHeader("Content-Type", answer.contentType);
-    responder.writeHeader("Content-Length", QByteArray::number(qsizetype(answer.body.size())));
+    if (answer.lengthKnown) {
+      responder.writeHeader("Content-Length", QByteArray::number(answer.body.size()));
+    }
     responder.writeHeader("Cache-Control", "no-store");
     responder.writeHeader("X-Content-Type-Options", "nosniff");
     // The page shows text that boards chose: should anything in it ever pass as markup, the
@@ -245,24 +262,26 @@ private:
     if (closing) {
       responder.writeHeader("Connection", "close");
     }
-    if (head) {
-      responder.writeBody("", 0);
-    } else {
-      responder.writeBody(answer.body.data(), static_cast<qint64>(answer.body.size()));
+    // Ends the header; the body then goes to the socket as the array itself, which the socket
+    // keeps a reference to until it is sent instead of copying it into its own buffer.
+    responder.writeBody("", 0);
+    if (!head && !answer.body.isEmpty()) {
+      socket->write(answer.body);
     }
   }
 
-  // An answer written once for the boards as they stand: scrapes between two rounds, and
+  // An answer written once for the boards as they stand: scrapes between two changes, and
   // several scrapers, share it.
   struct Kept {
     std::optional<std::uint64_t> generation;
-    std::string body;
+    QByteArray body;
   };
 
-  template <class Write> const std::string &kept(Kept &answer, Write write) const {
-    if (answer.generation != boards_.generation()) {
-      answer.body = write();
-      answer.generation = boards_.generation();
+  template <class Write>
+  const QByteArray &kept(Kept &answer, std::uint64_t generation, Write write) const {
+    if (answer.generation != generation) {
+      answer.body = bytes(write());
+      answer.generation = generation;
     }
     return answer.body;
   }

@@ -5,6 +5,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <chrono>
 
 using namespace vostrel;
@@ -45,6 +46,9 @@ private Q_SLOTS:
   void shouldKeepGoneBoardsAndListExpectedOnesNeverSeen();
   void shouldDropTheOldestGoneBoardWhenFull();
   void shouldSayWhetherRoundsComeOnTime();
+  void shouldKeepEachBoardsTextAsItWouldBeWrittenNow();
+  void shouldFindEachBoardWhateverOrderTheyAnswerIn();
+  void shouldWantMarksOnlyWhileThePageIsRead();
 };
 
 void WatchBoardsTest::shouldKeepGoneBoardsAndListExpectedOnesNeverSeen() {
@@ -111,6 +115,110 @@ void WatchBoardsTest::shouldSayWhetherRoundsComeOnTime() {
   boards.roundRequestsSent(start + 6s);
   QVERIFY(boards.roundsOnTime(start + 7s, 2s));
   QCOMPARE(boards.rounds(), std::uint64_t{2});
+}
+
+void WatchBoardsTest::shouldKeepEachBoardsTextAsItWouldBeWrittenNow() {
+  WatchBoards boards(QStringLiteral("bench-3"), expecting("02:00:00:00:00:01\n"), 3);
+  const WallTime at{1000s};
+  std::uint64_t generation = boards.textGeneration();
+  // After each step the kept texts give what writing every board afresh gives, and the
+  // generation of service discovery moves exactly when a text changed.
+  const auto check = [&](const char *step, bool textChanges) {
+    const WatchFacts facts = boards.facts();
+    QVERIFY2(metricsText(boards.boards(), boards.texts(), facts) ==
+                 metricsText(boards.boards(), facts),
+             step);
+    QVERIFY2(serviceDiscoveryJson(boards.texts()) == serviceDiscoveryJson(boards.boards(), facts),
+             step);
+    QVERIFY2((boards.textGeneration() != generation) == textChanges, step);
+    generation = boards.textGeneration();
+  };
+  check("only the expected board, never seen", false);
+  boards.answered(row("02:00:00:00:00:01", "10.0.0.1"), at);
+  boards.answered(row("02:00:00:00:00:02", "10.0.0.2"), at);
+  check("two boards answer", true);
+  boards.roundStarted({QStringLiteral("eth0")}, {});
+  boards.answered(row("02:00:00:00:00:01", "10.0.0.1"), at + 2s);
+  boards.answered(row("02:00:00:00:00:02", "10.0.0.2"), at + 2s);
+  check("the same answers a round later", false);
+  WatchedRow renamed = row("02:00:00:00:00:02", "10.0.0.2");
+  renamed.record.hostName = "bo\"ard\n\xE9";
+  boards.answered(renamed, at + 4s);
+  check("a new host name", true);
+  WatchedRow elsewhere = renamed;
+  elsewhere.interfaceName = "eth1";
+  boards.answered(elsewhere, at + 5s);
+  check("another interface", true);
+  boards.answered(row("02:00:00:00:00:01", "10.0.0.9:8080"), at + 6s);
+  check("another address", true);
+  WatchedRow sameText = row("02:00:00:00:00:01", "10.0.0.9:8080");
+  sameText.record.otherInfo = "v2";
+  sameText.warning = "Outside eth0's network.";
+  boards.answered(sameText, at + 7s);
+  check("other info and a mark, shown on the page only", false);
+  boards.event(gone("02:00:00:00:00:02"));
+  check("a board left", true);
+  boards.answered(renamed, at + 8s);
+  check("it came back", true);
+  boards.event(gone("02:00:00:00:00:02"));
+  boards.answered(row("02:00:00:00:00:03", "10.0.0.3"), at + 9s);
+  check("a third board", true);
+  boards.answered(row("02:00:00:00:00:04", "10.0.0.4"), at + 10s);
+  check("full: the gone board made room for a fourth", true);
+  QCOMPARE(boards.boards().size(), std::size_t{3});
+}
+
+void WatchBoardsTest::shouldFindEachBoardWhateverOrderTheyAnswerIn() {
+  WatchBoards boards(QStringLiteral("b"), expecting("02:00:00:00:00:09\n"));
+  const WallTime at{1000s};
+  const std::vector<std::vector<const char *>> rounds{
+      {"01", "02", "03"},       // as first heard
+      {"01", "02", "03"},       // the same order again
+      {"03", "01", "02"},       // another order
+      {"02", "03"},             // one stays silent, the others shift
+      {"09", "01", "01", "02"}, // the expected board at last, and one answers twice
+  };
+  for (std::size_t round = 0; round < rounds.size(); ++round) {
+    boards.roundStarted({QStringLiteral("eth0")}, {});
+    for (const char *last : rounds[round]) {
+      const std::string mac = std::string("02:00:00:00:00:") + last;
+      const std::string ip = "10.0." + std::to_string(round) + "." + last;
+      boards.answered(row(mac.c_str(), ip.c_str()), at + std::chrono::seconds(round));
+    }
+    for (const WatchBoard &board : boards.boards()) {
+      const std::string last = board.mac.substr(board.mac.size() - 2);
+      const bool answered =
+          std::find(rounds[round].begin(), rounds[round].end(), last) != rounds[round].end();
+      if (answered) {
+        QCOMPARE(board.ipAddress, "10.0." + std::to_string(round) + "." + last);
+        QVERIFY(board.lastSeen == at + std::chrono::seconds(round));
+      } else {
+        QVERIFY2(board.lastSeen != at + std::chrono::seconds(round), board.mac.c_str());
+      }
+    }
+  }
+  QCOMPARE(boards.boards().size(), std::size_t{4});
+}
+
+void WatchBoardsTest::shouldWantMarksOnlyWhileThePageIsRead() {
+  WatchBoards boards(QStringLiteral("b"), std::nullopt);
+  const auto now = std::chrono::steady_clock::now();
+  QVERIFY2(!boards.marksWanted(now), "nobody has read the page");
+  boards.pageRead(now);
+  QVERIFY(boards.marksWanted(now + 30s));
+  QVERIFY2(!boards.marksWanted(now + 61s), "nobody has read the page for a minute");
+
+  // Unread, later answers come without their marks worded: the last ones worded stay. Read, an
+  // answer without a mark clears it.
+  WatchBoards unread(QStringLiteral("b"), std::nullopt);
+  WatchedRow marked = row("02:00:00:00:00:01", "10.0.0.1");
+  marked.warning = "Outside eth0's network.";
+  unread.answered(marked, WallTime{1000s});
+  unread.answered(row("02:00:00:00:00:01", "10.0.0.1"), WallTime{1002s});
+  QCOMPARE(unread.boards()[0].warning, std::string("Outside eth0's network."));
+  unread.pageRead(std::chrono::steady_clock::now());
+  unread.answered(row("02:00:00:00:00:01", "10.0.0.1"), WallTime{1004s});
+  QCOMPARE(unread.boards()[0].warning, std::string());
 }
 
 QTEST_GUILESS_MAIN(WatchBoardsTest)
