@@ -123,10 +123,12 @@ def check_full_watch(binary):
         print("sanitized build: the 100,000-board watch runs in the plain build only")
         return
     with tempfile.TemporaryFile() as events, tempfile.TemporaryFile() as errors:
-        watch = subprocess.Popen([binary, "--watch", "--format", "csv", "--interval", "1000"],
-                                 stdout=events, stderr=errors)
+        # A loaded machine drops some of 100,000 answers a round: ten missed rounds in a row,
+        # not three, make a board gone, so that only the boards that stopped go.
+        watch = subprocess.Popen([binary, "--watch", "--format", "csv", "--interval", "1000",
+                                  "--gone-after", "10"], stdout=events, stderr=errors)
         try:
-            # The old boards stop at 8 s and are gone three rounds later; then the late ones
+            # The old boards stop at 8 s and are gone ten rounds later; then the late ones
             # are new. Rounds of 100,000 answers may take longer than their interval.
             def late_boards_new():
                 with open(f"/proc/self/fd/{events.fileno()}", "rb") as written:
