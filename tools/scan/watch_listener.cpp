@@ -17,9 +17,11 @@
 #include <QTimer>
 
 #include <chrono>
+#include <cstring>
 #include <list>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vostrel::scan {
 
@@ -170,8 +172,9 @@ private:
 struct Answer {
   Status status = Status::Ok;
   QByteArray contentType;
-  // Shared, not copied: an answer of megabytes goes to every scraper from the one buffer.
-  QByteArray body;
+  // Shared, not copied: an answer of megabytes goes to every scraper from the same buffers, sent
+  // one after the other.
+  std::vector<QByteArray> body;
   // A HEAD of the page is answered without making it, so without its length.
   bool lengthKnown = true;
 };
@@ -194,7 +197,7 @@ protected:
     if (method != QHttpServerRequest::Method::Get && !head) {
       respond(responder, socket,
               {Status::MethodNotAllowed, "text/plain; charset=utf-8",
-               "Only GET and HEAD are answered here.\n"},
+               {"Only GET and HEAD are answered here.\n"}},
               false, closing);
     } else {
       respond(responder, socket, answer(request.url().path(), head), head, closing);
@@ -207,7 +210,7 @@ protected:
 
   void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override {
     QHttpServerResponder responder = makeResponder(request, socket);
-    respond(responder, socket, {Status::NotFound, "text/plain; charset=utf-8", "Not found.\n"},
+    respond(responder, socket, {Status::NotFound, "text/plain; charset=utf-8", {"Not found.\n"}},
             false, false);
   }
 
@@ -218,29 +221,34 @@ private:
       if (head) {
         return {Status::Ok, "text/html; charset=utf-8", {}, false};
       }
+      const std::string page = watchPageHtml(boards_.boards(), boards_.facts(),
+                                             std::chrono::system_clock::now(), kPageRefreshSeconds);
       return {Status::Ok, "text/html; charset=utf-8",
-              bytes(watchPageHtml(boards_.boards(), boards_.facts(),
-                                  std::chrono::system_clock::now(), kPageRefreshSeconds))};
+              {QByteArray(page.data(), static_cast<qsizetype>(page.size()))}};
     }
     // Service discovery shows only the boards' texts: it is made again when one of them changes
     // or a board comes or goes, not for every answer the boards give.
     if (path == u"/sd") {
-      return {Status::Ok, "application/json", kept(sd_, boards_.textGeneration(), [this] {
-                return serviceDiscoveryJson(boards_.texts());
-              })};
+      return {Status::Ok, "application/json",
+              {kept(sd_, boards_.textGeneration(),
+                    [this](std::string &out) { out += serviceDiscoveryJson(boards_.texts()); })}};
     }
+    // Of the metrics, the boards' samples change with their texts, and only the last-seen times
+    // and the watch's counters with every round: each part is made again only when it moved.
     if (path == u"/metrics") {
-      return {Status::Ok, "text/plain; version=0.0.4; charset=utf-8",
-              kept(metrics_, boards_.generation(), [this] {
-                return metricsText(boards_.boards(), boards_.texts(), boards_.facts());
-              })};
+      return {Status::Ok,
+              "text/plain; version=0.0.4; charset=utf-8",
+              {kept(boardMetrics_, boards_.textGeneration(),
+                    [this](std::string &out) { appendBoardMetrics(out, boards_.texts()); }),
+               kept(lastSeenMetrics_, boards_.generation(),
+                    [this](std::string &out) {
+                      appendLastSeenMetrics(out, boards_.boards(), boards_.texts());
+                    }),
+               kept(watchMetrics_, boards_.generation(),
+                    [this](std::string &out) { appendWatchMetrics(out, boards_.facts()); })}};
     }
     return {Status::NotFound, "text/plain; charset=utf-8",
-            "Not found: this watch answers /, /sd and /metrics.\n"};
-  }
-
-  static QByteArray bytes(const std::string &text) {
-    return {text.data(), static_cast<qsizetype>(text.size())};
+            {"Not found: this watch answers /, /sd and /metrics.\n"}};
   }
 
   static void respond(QHttpServerResponder &responder, QTcpSocket *socket, const Answer &answer,
@@ -248,7 +256,11 @@ private:
     responder.writeStatusLine(answer.status);
     responder.writeHeader("Content-Type", answer.contentType);
     if (answer.lengthKnown) {
-      responder.writeHeader("Content-Length", QByteArray::number(answer.body.size()));
+      qsizetype length = 0;
+      for (const QByteArray &part : answer.body) {
+        length += part.size();
+      }
+      responder.writeHeader("Content-Length", QByteArray::number(length));
     }
     responder.writeHeader("Cache-Control", "no-store");
     responder.writeHeader("X-Content-Type-Options", "nosniff");
@@ -265,8 +277,10 @@ private:
     // Ends the header; the body then goes to the socket as the array itself, which the socket
     // keeps a reference to until it is sent instead of copying it into its own buffer.
     responder.writeBody("", 0);
-    if (!head && !answer.body.isEmpty()) {
-      socket->write(answer.body);
+    for (const QByteArray &part : answer.body) {
+      if (!head && !part.isEmpty()) {
+        socket->write(part);
+      }
     }
   }
 
@@ -274,22 +288,40 @@ private:
   // several scrapers, share it.
   struct Kept {
     std::optional<std::uint64_t> generation;
+    // Written here, then copied to the body: both keep their memory from one answer to the next.
+    std::string text;
     QByteArray body;
   };
 
   template <class Write>
   const QByteArray &kept(Kept &answer, std::uint64_t generation, Write write) const {
     if (answer.generation != generation) {
-      answer.body = bytes(write());
+      answer.text.clear();
+      write(answer.text);
+      store(answer.body, answer.text);
       answer.generation = generation;
     }
     return answer.body;
   }
 
+  // Once no socket still sends the last body, its buffer takes the new text: a fresh buffer of
+  // megabytes would have the system find and clear its pages again, every round.
+  static void store(QByteArray &body, const std::string &text) {
+    const auto size = static_cast<qsizetype>(text.size());
+    if (!body.isDetached() || body.capacity() < size) {
+      body = QByteArray();
+      body.reserve(size + size / 8);
+    }
+    body.resize(size);
+    std::memcpy(body.data(), text.data(), text.size());
+  }
+
   const WatchBoards &boards_;
   BoundedTcpServer *tcp_;
   mutable Kept sd_;
-  mutable Kept metrics_;
+  mutable Kept boardMetrics_;
+  mutable Kept lastSeenMetrics_;
+  mutable Kept watchMetrics_;
 };
 
 } // namespace
