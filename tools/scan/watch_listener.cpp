@@ -45,6 +45,7 @@ constexpr auto kIdleTimeout = 5s;
 // a bound, the largest closed first, so that unread answers cannot fill the memory.
 constexpr qint64 kMaxUnsentBytes = 1024 * 1024;
 constexpr qint64 kMaxUnsentTotal = 64 * 1024 * 1024;
+constexpr int kSendBufferBytes = 2 * 1024 * 1024;
 // How often the page reloads itself, a little more than two rounds of the default interval.
 constexpr int kPageRefreshSeconds = 5;
 
@@ -96,6 +97,11 @@ protected:
     }
     // The HTTP server keeps a request's bytes until the request is whole: this bounds them.
     socket->setReadBufferSize(2 * kMaxRequestBytes);
+    // Room for a whole answer in the system's buffer: a fresh connection starts with a small one
+    // that grows as the client takes data, and an answer of megabytes then goes out in many
+    // writes, each a turn of the loop. The system doubles the figure, to what it would grow to
+    // on its own at most, and caps it at what it allows.
+    socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kSendBufferBytes);
     if (connections_.size() >= kMaxConnections) {
       close(connections_.front().socket);
     }
@@ -196,7 +202,8 @@ protected:
     const bool closing = request.value("connection").compare("close", Qt::CaseInsensitive) == 0;
     if (method != QHttpServerRequest::Method::Get && !head) {
       respond(responder, socket,
-              {Status::MethodNotAllowed, "text/plain; charset=utf-8",
+              {Status::MethodNotAllowed,
+               "text/plain; charset=utf-8",
                {"Only GET and HEAD are answered here.\n"}},
               false, closing);
     } else {
@@ -223,13 +230,15 @@ private:
       }
       const std::string page = watchPageHtml(boards_.boards(), boards_.facts(),
                                              std::chrono::system_clock::now(), kPageRefreshSeconds);
-      return {Status::Ok, "text/html; charset=utf-8",
+      return {Status::Ok,
+              "text/html; charset=utf-8",
               {QByteArray(page.data(), static_cast<qsizetype>(page.size()))}};
     }
     // Service discovery shows only the boards' texts: it is made again when one of them changes
     // or a board comes or goes, not for every answer the boards give.
     if (path == u"/sd") {
-      return {Status::Ok, "application/json",
+      return {Status::Ok,
+              "application/json",
               {kept(sd_, boards_.textGeneration(),
                     [this](std::string &out) { out += serviceDiscoveryJson(boards_.texts()); })}};
     }
@@ -247,7 +256,8 @@ private:
                kept(watchMetrics_, boards_.generation(),
                     [this](std::string &out) { appendWatchMetrics(out, boards_.facts()); })}};
     }
-    return {Status::NotFound, "text/plain; charset=utf-8",
+    return {Status::NotFound,
+            "text/plain; charset=utf-8",
             {"Not found: this watch answers /, /sd and /metrics.\n"}};
   }
 
