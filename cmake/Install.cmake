@@ -16,9 +16,9 @@ include(GNUInstallDirs)
 set(VOSTREL_COMPONENTS scan discoverer simulator)
 set(VOSTREL_PACKAGES vostrel-scan vostrel-discoverer vostrel-device-sim)
 
-if(NOT UNIX OR APPLE)
+if(WIN32)
   install(TARGETS vostrel-discoverer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
-    BUNDLE DESTINATION . COMPONENT discoverer)
+    COMPONENT discoverer)
   if(TARGET vostrel-scan)
     install(TARGETS vostrel-scan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT scan)
   endif()

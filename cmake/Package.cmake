@@ -1,8 +1,8 @@
 # SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
 # SPDX-License-Identifier: MIT
 
-# Only Linux and the BSDs get desktop integration and Debian packages.
-if(NOT UNIX OR APPLE)
+# Only Linux gets desktop integration and Debian packages.
+if(WIN32)
   return()
 endif()
 

@@ -4,10 +4,10 @@
 #include "app/discoverer_application.hpp"
 #include "app/display_guard.hpp"
 #include "app/font_configuration.hpp"
-#include "app/parent_console.hpp"
 #include "app/startup.hpp"
 #include "core/console_output.hpp"
-#include "discovery/termination_signals.hpp"
+#include "platform/parent_console.hpp"
+#include "platform/termination_signals.hpp"
 
 #include <memory>
 

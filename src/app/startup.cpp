@@ -6,10 +6,10 @@
 #include "app/application_shell.hpp"
 #include "core/console_text.hpp"
 #include "core/screen_rules.hpp"
-#include "discovery/termination_signals.hpp"
 #include "discovery/udp_socket.hpp"
 #include "discovery/unhandled_error.hpp"
-#include "ui/url_opener.hpp"
+#include "platform/termination_signals.hpp"
+#include "platform/url_opener.hpp"
 
 #include <QApplication>
 #include <QMainWindow>

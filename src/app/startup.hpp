@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "app/screen_metrics.hpp"
+#include "platform/screen_metrics.hpp"
 
 #include <functional>
 #include <memory>

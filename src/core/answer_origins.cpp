@@ -4,7 +4,7 @@
 #include "core/answer_origins.hpp"
 
 #include "core/device_list.hpp"
-#include "core/large_pages.hpp"
+#include "platform/large_pages.hpp"
 
 #include <algorithm>
 #include <limits>

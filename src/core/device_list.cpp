@@ -3,8 +3,8 @@
 
 #include "core/device_list.hpp"
 
-#include "core/large_pages.hpp"
 #include "core/siphash.hpp"
+#include "platform/large_pages.hpp"
 
 #include <algorithm>
 #include <random>

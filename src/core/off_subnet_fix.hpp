@@ -14,15 +14,6 @@ namespace vostrel {
 // The systems whose command for adding an address the fix can give.
 enum class FixPlatform { Linux, Windows, MacOs };
 
-// The system this program is built for.
-#if defined(_WIN32)
-inline constexpr FixPlatform kBuildPlatform = FixPlatform::Windows;
-#elif defined(__APPLE__)
-inline constexpr FixPlatform kBuildPlatform = FixPlatform::MacOs;
-#else
-inline constexpr FixPlatform kBuildPlatform = FixPlatform::Linux;
-#endif
-
 // A local link as the fix needs it: its name as the system gives it (UTF-8), the system's index
 // of it (0 when not known) and its IPv4 networks.
 struct LinkNetworks {

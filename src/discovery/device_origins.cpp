@@ -3,8 +3,8 @@
 
 #include "discovery/device_origins.hpp"
 
-#include "core/large_pages.hpp"
 #include "discovery/datagram_socket.hpp"
+#include "platform/large_pages.hpp"
 
 #include <QStringList>
 

@@ -8,6 +8,7 @@
 #include "core/device_list.hpp"
 #include "core/off_subnet_fix.hpp"
 #include "discovery/interface_description.hpp"
+#include "platform/fix_platform.hpp"
 
 #include <QString>
 #include <QStringList>
@@ -61,7 +62,8 @@ public:
   [[nodiscard]] bool outsideItsNetworks(std::size_t row) const;
   // What would let this computer reach a row outside its interface's networks: a command that
   // adds an address in the row's network to that interface, or why there is none to give.
-  [[nodiscard]] OffSubnetFix fixOf(std::size_t row, FixPlatform platform = kBuildPlatform) const;
+  [[nodiscard]] OffSubnetFix fixOf(std::size_t row,
+                                   FixPlatform platform = buildFixPlatform()) const;
   // Whether the row carries a warning: outside its networks, or an address or MAC it shares.
   [[nodiscard]] bool marked(std::size_t row) const;
   // What each of the row's marks means, one sentence each; empty when it carries none. The

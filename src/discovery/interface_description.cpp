@@ -4,7 +4,7 @@
 #include "discovery/interface_description.hpp"
 
 #include "discovery/datagram_socket.hpp"
-#include "discovery/system_interfaces.hpp"
+#include "platform/system_interfaces.hpp"
 
 #include <QNetworkAddressEntry>
 

@@ -31,8 +31,4 @@ struct BroadcastLink {
 [[nodiscard]] std::vector<BroadcastLink> linksNamed(std::vector<BroadcastLink> links,
                                                     const QStringList &names);
 
-// The name of the interface that holds the default route with the lowest metric, read from
-// `routeTable` (the text of /proc/net/route); empty when there is none.
-[[nodiscard]] QString defaultRouteInterface(const QByteArray &routeTable);
-
 } // namespace vostrel

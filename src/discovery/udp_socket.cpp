@@ -3,7 +3,7 @@
 
 #include "discovery/udp_socket.hpp"
 
-#include "discovery/native_socket.hpp"
+#include "platform/native_socket.hpp"
 
 #include <QElapsedTimer>
 #include <QNetworkDatagram>
@@ -98,32 +98,13 @@ QString UdpSocket::bind(quint16 port) {
   // this port with the same option share it, and the system then hands every unicast answer to
   // one of the sockets only: possibly not ours. A second copy of this program does the same to
   // the first. SO_REUSEPORT stays off; the layer warns when the port was already held.
-#if defined(Q_OS_WIN)
-  // On Windows Qt reads the card a datagram arrived on (IP_PKTINFO, through WSARecvMsg) only on a
-  // socket it made itself; a descriptor handed to it is read with WSARecvFrom, which loses it.
-  // ShareAddress is SO_REUSEADDR there, as the descriptor made below has it elsewhere.
-  inCall_ = true;
-  callError_ = 0;
-  const bool bound =
-      socket_.bind(QHostAddress(QHostAddress::AnyIPv4), port, QAbstractSocket::ShareAddress);
-  inCall_ = false;
-  if (!bound) {
-    const QString reason = callError_ != 0 ? systemReason(callError_) : socket_.errorString();
+  int error = 0;
+  if (!native::bindUdpSocket(socket_, port, error)) {
+    const QString reason = error != 0 ? systemReason(error) : socket_.errorString();
     socket_.abort();
     return reason;
   }
   const qintptr descriptor = socket_.socketDescriptor();
-#else
-  const native::Bound bound = native::bindUdp(port, true);
-  if (bound.descriptor < 0) {
-    return systemReason(bound.error);
-  }
-  if (!socket_.setSocketDescriptor(bound.descriptor, QAbstractSocket::BoundState)) {
-    native::closeDescriptor(bound.descriptor);
-    return socket_.errorString();
-  }
-  const qintptr descriptor = bound.descriptor;
-#endif
   socket_.setSocketOption(QAbstractSocket::MulticastTtlOption, QVariant(1));
   setReceiveBufferBytes(native::setReceiveBuffer(descriptor, kBurstReceiveBufferBytes));
   open_ = true;

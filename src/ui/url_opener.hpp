@@ -52,7 +52,4 @@ public:
 // destroyed first; what `done` throws goes to the report of unhandled errors.
 void answerLater(QObject &context, UrlOpener::Done done, OpenerAnswer answer);
 
-// The opener of the platform this program was built for.
-[[nodiscard]] std::unique_ptr<UrlOpener> createPlatformUrlOpener();
-
 } // namespace vostrel

@@ -3,28 +3,15 @@
 
 #include "ui/vendor_names.hpp"
 
-#include <QCoreApplication>
+#include "platform/vendor_lists.hpp"
+
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <filesystem>
 
 namespace vostrel {
 
-namespace {
-
-// Debian's ieee-data package; on Windows the folder that the zip carries beside the program.
-QString defaultDirectory() {
-#ifdef Q_OS_WIN
-  return QCoreApplication::applicationDirPath() + QStringLiteral("/ieee-data");
-#else
-  return QString::fromUtf8(VendorRegistry::kDefaultDirectory.data(),
-                           static_cast<qsizetype>(VendorRegistry::kDefaultDirectory.size()));
-#endif
-}
-
-} // namespace
-
-VendorNames::VendorNames(QObject *parent) : QObject(parent), directory_(defaultDirectory()) {
+VendorNames::VendorNames(QObject *parent) : QObject(parent), directory_(vendorListDirectory()) {
   connect(&watcher_, &QFutureWatcherBase::finished, this, [this] {
     registry_ = watcher_.result();
     Q_EMIT loaded();

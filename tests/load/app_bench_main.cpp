@@ -3,12 +3,12 @@
 
 #include "app/discoverer_application.hpp"
 #include "app_under_test.hpp"
-#include "discovery/termination_signals.hpp"
 #include "discovery/udp_socket.hpp"
 #include "discovery/unhandled_error.hpp"
+#include "platform/termination_signals.hpp"
+#include "platform/url_opener.hpp"
 #include "report.hpp"
 #include "scenarios.hpp"
-#include "ui/url_opener.hpp"
 
 #include <cstdio>
 #include <cstdlib>

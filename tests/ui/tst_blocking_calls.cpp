@@ -16,7 +16,7 @@
 using vostrel::BlockingCalls;
 using vostrel::OpenerAnswer;
 
-// The pool on which the Windows and macOS openers run their blocking shell calls. Nothing in it
+// The pool on which the Windows opener runs its blocking shell calls. Nothing in it
 // is platform code, so it is tested here.
 class TestBlockingCalls : public QObject {
   Q_OBJECT

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
 // SPDX-License-Identifier: MIT
 
+#include "platform/linux/xdg_url_opener.hpp"
 #include "ui/device_url.hpp"
-#include "ui/xdg_url_opener.hpp"
 
 #include <QDir>
 #include <QFile>

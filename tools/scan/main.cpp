@@ -2,11 +2,11 @@
 // SPDX-License-Identifier: MIT
 
 #include "scan_program.hpp"
-#include "terminal.hpp"
 
 #include "core/console_output.hpp"
-#include "discovery/termination_signals.hpp"
 #include "discovery/udp_socket.hpp"
+#include "platform/terminal.hpp"
+#include "platform/termination_signals.hpp"
 
 #include <QCoreApplication>
 

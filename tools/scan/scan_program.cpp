@@ -5,7 +5,6 @@
 
 #include "scan_output.hpp"
 #include "scanner.hpp"
-#include "terminal.hpp"
 #include "watch_boards.hpp"
 #include "watch_listener.hpp"
 #include "watch_output.hpp"
@@ -16,12 +15,15 @@
 #include "core/vendor_registry.hpp"
 #include "discovery/interfaces.hpp"
 #include "discovery/scan_row_filler.hpp"
-#include "discovery/termination_signals.hpp"
 #include "discovery/unhandled_error.hpp"
+#include "platform/terminal.hpp"
+#include "platform/termination_signals.hpp"
+#include "platform/vendor_lists.hpp"
 
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -114,7 +116,8 @@ ExitStatus watch(Scanner &scanner, const ScanOptions &options, const CommandStre
       report.problem(error);
       return ExitStatus::Failure;
     }
-    boards.setVendors(VendorRegistry::load(VendorRegistry::kDefaultDirectory));
+    boards.setVendors(
+        VendorRegistry::load(std::filesystem::path(vendorListDirectory().toStdU16String())));
   }
   WatchService service(scanner, boards, std::chrono::milliseconds(options.intervalMs));
   bool outputFailed = false;

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "service_notifier.hpp"
+#include "platform/service_notifier.hpp"
 
 #include <QObject>
 #include <QTimer>

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
 // SPDX-License-Identifier: MIT
 
-#include "terminal.hpp"
+#include "platform/terminal.hpp"
 
-#include "discovery/termination_signals.hpp"
+#include "platform/termination_signals.hpp"
 
 #include <cerrno>
 #include <csignal>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
 // SPDX-License-Identifier: MIT
 
-#include "terminal.hpp"
+#include "platform/terminal.hpp"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
 // SPDX-License-Identifier: MIT
 
-#include "app/screen_metrics.hpp"
+#include "platform/screen_metrics.hpp"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
 // SPDX-License-Identifier: MIT
 
-#include "app/parent_console.hpp"
+#include "platform/parent_console.hpp"
 
 #include <windows.h>
 

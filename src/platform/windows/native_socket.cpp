@@ -1,7 +1,11 @@
 // SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
 // SPDX-License-Identifier: MIT
 
-#include "discovery/native_socket.hpp"
+#include "platform/native_socket.hpp"
+
+#include <QHostAddress>
+#include <QObject>
+#include <QUdpSocket>
 
 #include <winsock2.h>
 #include <ws2tcpip.h>
@@ -64,6 +68,20 @@ Bound bindUdp(quint16 port, bool reuseAddress) {
 
 void closeDescriptor(qintptr descriptor) {
   ::closesocket(static_cast<SOCKET>(descriptor));
+}
+
+bool bindUdpSocket(QUdpSocket &socket, quint16 port, int &error) {
+  // Qt reads the card a datagram arrived on (IP_PKTINFO, through WSARecvMsg) only on a socket it
+  // made itself; a descriptor handed to it is read with WSARecvFrom, which loses it. So Qt binds,
+  // and the system's reason is taken when Qt reports the failure, before anything else can
+  // overwrite it. ShareAddress is SO_REUSEADDR here.
+  error = 0;
+  const QMetaObject::Connection taken =
+      QObject::connect(&socket, &QUdpSocket::errorOccurred, [&error] { error = lastError(); });
+  const bool bound =
+      socket.bind(QHostAddress(QHostAddress::AnyIPv4), port, QAbstractSocket::ShareAddress);
+  QObject::disconnect(taken);
+  return bound;
 }
 
 bool addressInUse(int error) {

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
 // SPDX-License-Identifier: MIT
 
-#include "discovery/termination_signals.hpp"
+#include "platform/termination_signals.hpp"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

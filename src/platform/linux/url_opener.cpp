@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
 // SPDX-License-Identifier: MIT
 
-#include "ui/xdg_url_opener.hpp"
+#include "platform/url_opener.hpp"
+#include "platform/linux/xdg_url_opener.hpp"
 
 #include "ui/device_url.hpp"
 

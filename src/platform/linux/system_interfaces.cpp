@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
 // SPDX-License-Identifier: MIT
 
-#include "discovery/system_interfaces.hpp"
+#include "platform/system_interfaces.hpp"
 
 #include <QNetworkInterface>
 

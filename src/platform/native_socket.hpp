@@ -7,6 +7,8 @@
 
 #include <cstddef>
 
+class QUdpSocket;
+
 namespace vostrel::native {
 
 // Qt turns SO_BROADCAST on by itself for every UDP socket and cannot read it back, so the
@@ -33,6 +35,11 @@ struct Bound {
 // here rather than through Qt keeps the system's own error code.
 [[nodiscard]] Bound bindUdp(quint16 port, bool reuseAddress);
 void closeDescriptor(qintptr descriptor);
+
+// Binds `socket` as bindUdp binds, SO_REUSEADDR on, made in the way that lets Qt read the
+// interface each datagram arrives on here. False when the bind failed, with the system's error
+// code in `error`, or 0 there when only `socket` can say why.
+[[nodiscard]] bool bindUdpSocket(QUdpSocket &socket, quint16 port, int &error);
 
 // Whether a bind failed because some socket holds the address and port.
 [[nodiscard]] bool addressInUse(int error);

@@ -1,20 +1,16 @@
 // SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
 // SPDX-License-Identifier: MIT
 
-#include "core/large_pages.hpp"
+#include "platform/large_pages.hpp"
 
 #include <cstdint>
 
-#if defined(__linux__)
 #include <sys/mman.h>
 #include <unistd.h>
-#endif
 
 namespace vostrel {
 
-void adviseLargePages([[maybe_unused]] const void *begin,
-                      [[maybe_unused]] std::size_t bytes) noexcept {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
+void adviseLargePages(const void *begin, std::size_t bytes) noexcept {
   // A large page is 2 MiB on the machines this runs on; less is not worth a system call.
   constexpr std::size_t kLargePage = std::size_t{2} << 20;
   if (begin == nullptr || bytes < kLargePage) {
@@ -33,7 +29,6 @@ void adviseLargePages([[maybe_unused]] const void *begin,
     // Declined advice (no transparent huge pages, a kernel without them) changes nothing.
     static_cast<void>(madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE));
   }
-#endif
 }
 
 } // namespace vostrel

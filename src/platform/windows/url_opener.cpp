@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
 // SPDX-License-Identifier: MIT
 
+#include "platform/url_opener.hpp"
 #include "ui/blocking_calls.hpp"
 #include "ui/device_url.hpp"
-#include "ui/url_opener.hpp"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
 // SPDX-License-Identifier: MIT
 
-#include "service_notifier.hpp"
+#include "platform/service_notifier.hpp"
 
 #include <charconv>
 #include <cstddef>

@@ -1,7 +1,9 @@
 // SPDX-FileCopyrightText: 2026 Vostrel Network Discoverer contributors
 // SPDX-License-Identifier: MIT
 
-#include "discovery/native_socket.hpp"
+#include "platform/native_socket.hpp"
+
+#include <QUdpSocket>
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -35,7 +37,6 @@ int intOption(qintptr descriptor, int level, int name) {
 
 int setReceiveBuffer(qintptr descriptor, int bytes) {
   const int fd = static_cast<int>(descriptor);
-#if defined(__linux__)
   // Linux doubles the value it is given, for its bookkeeping, counts each queued datagram with
   // that bookkeeping against the doubled value and reads the doubled value back.
   const int asked = bytes / 2;
@@ -44,10 +45,6 @@ int setReceiveBuffer(qintptr descriptor, int bytes) {
     // Capped at net.core.rmem_max without a word: what was granted is read back below.
     (void)::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &asked, sizeof asked);
   }
-#else
-  const int asked = bytes;
-  (void)::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &asked, sizeof asked);
-#endif
   return intOption(descriptor, SOL_SOCKET, SO_RCVBUF);
 }
 
@@ -73,6 +70,22 @@ Bound bindUdp(quint16 port, bool reuseAddress) {
 
 void closeDescriptor(qintptr descriptor) {
   ::close(static_cast<int>(descriptor));
+}
+
+bool bindUdpSocket(QUdpSocket &socket, quint16 port, int &error) {
+  // Bound here and handed to Qt, which still reads each datagram's interface on it: binding
+  // through Qt would lose the system's own error code.
+  const Bound bound = bindUdp(port, true);
+  error = bound.error;
+  if (bound.descriptor < 0) {
+    return false;
+  }
+  if (!socket.setSocketDescriptor(bound.descriptor, QAbstractSocket::BoundState)) {
+    closeDescriptor(bound.descriptor);
+    error = 0;
+    return false;
+  }
+  return true;
 }
 
 bool addressInUse(int error) {
@@ -122,17 +135,12 @@ int sendTo(qintptr descriptor, const char *data, std::size_t size, quint32 addre
 }
 
 bool receivesMany() {
-#if defined(__linux__)
   return true;
-#else
-  return false;
-#endif
 }
 
 int receiveMany(qintptr descriptor, char *slots, std::size_t slotBytes, int count,
                 Received *received, int &error) {
   error = 0;
-#if defined(__linux__)
   constexpr std::size_t kMostAtOnce = 64;
   const std::size_t wanted = std::min(static_cast<std::size_t>(std::max(count, 0)), kMostAtOnce);
   std::array<mmsghdr, kMostAtOnce> messages{};
@@ -181,10 +189,6 @@ int receiveMany(qintptr descriptor, char *slots, std::size_t slotBytes, int coun
     }
   }
   return taken;
-#else
-  (void)descriptor, (void)slots, (void)slotBytes, (void)count, (void)received;
-  return 0;
-#endif
 }
 
 int lastError() {
