@@ -306,16 +306,7 @@ std::string metricsText(const std::vector<WatchBoard> &boards, const WatchFacts 
   return metricsText(boards, boardTexts(boards, facts.name), facts);
 }
 
-std::string metricsText(const std::vector<WatchBoard> &boards,
-                        const std::vector<WatchBoardText> &texts, const WatchFacts &facts) {
-  // Sized first: the answer runs to megabytes for thousands of boards, and growing it on the way
-  // would copy it over and over.
-  std::size_t size = 2048;
-  for (const WatchBoardText &text : texts) {
-    size += text.up.size() + text.info.size() + text.lastSeenHead.size() + 24;
-  }
-  std::string out;
-  out.reserve(size);
+void appendBoardMetrics(std::string &out, const std::vector<WatchBoardText> &texts) {
   appendFamily(out, "vostrel_board_up", "gauge",
                "1 while the board answers, 0 once it is gone or when an expected board never "
                "answered.");
@@ -327,6 +318,10 @@ std::string metricsText(const std::vector<WatchBoard> &boards,
   for (const WatchBoardText &text : texts) {
     out += text.info;
   }
+}
+
+void appendLastSeenMetrics(std::string &out, const std::vector<WatchBoard> &boards,
+                           const std::vector<WatchBoardText> &texts) {
   appendFamily(out, "vostrel_board_last_seen_timestamp_seconds", "gauge",
                "When the board last answered, in seconds since the epoch.");
   EpochSeconds seconds;
@@ -337,6 +332,9 @@ std::string metricsText(const std::vector<WatchBoard> &boards,
       out.push_back('\n');
     }
   }
+}
+
+void appendWatchMetrics(std::string &out, const WatchFacts &facts) {
   appendFamily(out, "vostrel_watch_rounds_total", "counter", "Rounds of requests begun.");
   appendSample(out, "vostrel_watch_rounds_total", {}, std::to_string(facts.rounds));
   appendFamily(out, "vostrel_watch_events_total", "counter",
@@ -347,6 +345,21 @@ std::string metricsText(const std::vector<WatchBoard> &boards,
   }
   appendFamily(out, "vostrel_watch_interfaces", "gauge", "Interfaces the last round broadcast on.");
   appendSample(out, "vostrel_watch_interfaces", {}, std::to_string(facts.interfaces.size()));
+}
+
+std::string metricsText(const std::vector<WatchBoard> &boards,
+                        const std::vector<WatchBoardText> &texts, const WatchFacts &facts) {
+  // Sized first: the answer runs to megabytes for thousands of boards, and growing it on the way
+  // would copy it over and over.
+  std::size_t size = 2048;
+  for (const WatchBoardText &text : texts) {
+    size += text.up.size() + text.info.size() + text.lastSeenHead.size() + 24;
+  }
+  std::string out;
+  out.reserve(size);
+  appendBoardMetrics(out, texts);
+  appendLastSeenMetrics(out, boards, texts);
+  appendWatchMetrics(out, facts);
   return out;
 }
 

@@ -89,6 +89,14 @@ void appendHtmlEscaped(std::string &out, std::string_view text);
 [[nodiscard]] std::string metricsText(const std::vector<WatchBoard> &boards,
                                       const WatchFacts &facts);
 
+// metricsText(boards, texts, facts) in its three parts, each appended to `out`: the boards' up
+// and info samples, which change only with the texts; their last-seen times, which change every
+// round; and the watch's own families. An answer kept part by part makes again only what moved.
+void appendBoardMetrics(std::string &out, const std::vector<WatchBoardText> &texts);
+void appendLastSeenMetrics(std::string &out, const std::vector<WatchBoard> &boards,
+                           const std::vector<WatchBoardText> &texts);
+void appendWatchMetrics(std::string &out, const WatchFacts &facts);
+
 // The page for a person: the boards as the window lists them, missing expected boards, and the
 // watch's facts; it reloads itself every `refreshSeconds` and needs no script. `now` is when
 // the page was made (shown in UTC).

@@ -162,7 +162,7 @@ ExitStatus watch(Scanner &scanner, const ScanOptions &options, const CommandStre
   });
   if (listener) {
     scanner.setAnswerSink([&](const WatchedRow &row, WallTime at) { boards.answered(row, at); },
-                          [&] { return boards.marksWanted(std::chrono::steady_clock::now()); });
+                          [&] { return boards.marksWorded(); });
   }
   QTimer readerCheck;
   QObject::connect(&readerCheck, &QTimer::timeout, &scanner, [&] {

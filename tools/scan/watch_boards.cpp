@@ -119,7 +119,7 @@ void WatchBoards::answered(const WatchedRow &row, WallTime at) {
   }
   board.otherInfo = row.record.otherInfo;
   // Without anyone reading the page the marks are not worded: the last ones worded stay.
-  if (!row.warning.empty() || marksWanted(std::chrono::steady_clock::now())) {
+  if (!row.warning.empty() || marksWorded()) {
     board.warning = row.warning;
   }
   board.lastSeen = at;
@@ -220,6 +220,7 @@ void WatchBoards::roundStarted(const QStringList &interfaces, SteadyTime at) {
   ++generation_;
   ++rounds_;
   answersThisRound_ = 0;
+  marksWorded_ = marksWanted(at);
   roundBegan_ = at;
   requestsSent_.reset();
   interfaces_.clear();

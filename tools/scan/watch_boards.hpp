@@ -46,10 +46,16 @@ public:
   // every answer costs more than all the rest a listener does, so they are worded only while
   // someone reads the page (it reloads itself every few seconds), and kept as they were when
   // nobody does.
-  void pageRead(SteadyTime at) const { pageReadAt_ = at; }
+  void pageRead(SteadyTime at) const {
+    pageReadAt_ = at;
+    marksWorded_ = true;
+  }
   [[nodiscard]] bool marksWanted(SteadyTime now) const {
     return pageReadAt_ && now - *pageReadAt_ <= kMarksKeptWorded;
   }
+  // marksWanted() as of the start of this round, or true since the page was read in it: asked
+  // for every answer, where reading the clock each time costs more than the answer itself.
+  [[nodiscard]] bool marksWorded() const noexcept { return marksWorded_; }
 
   // Whether rounds come as they should: the current round is still sending, or the next one
   // began within two intervals of the last one's requests being out.
@@ -104,6 +110,7 @@ private:
   std::array<std::uint64_t, 4> eventCounts_{};
   static constexpr std::chrono::seconds kMarksKeptWorded{60};
   mutable std::optional<SteadyTime> pageReadAt_;
+  mutable bool marksWorded_ = false;
   std::optional<SteadyTime> roundBegan_;
   std::optional<SteadyTime> requestsSent_;
   std::uint64_t generation_ = 0;

@@ -17,9 +17,11 @@
 #include <QTimer>
 
 #include <chrono>
+#include <cstring>
 #include <list>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vostrel::scan {
 
@@ -43,6 +45,7 @@ constexpr auto kIdleTimeout = 5s;
 // a bound, the largest closed first, so that unread answers cannot fill the memory.
 constexpr qint64 kMaxUnsentBytes = 1024 * 1024;
 constexpr qint64 kMaxUnsentTotal = 64 * 1024 * 1024;
+constexpr int kSendBufferBytes = 2 * 1024 * 1024;
 // How often the page reloads itself, a little more than two rounds of the default interval.
 constexpr int kPageRefreshSeconds = 5;
 
@@ -94,6 +97,11 @@ protected:
     }
     // The HTTP server keeps a request's bytes until the request is whole: this bounds them.
     socket->setReadBufferSize(2 * kMaxRequestBytes);
+    // Room for a whole answer in the system's buffer: a fresh connection starts with a small one
+    // that grows as the client takes data, and an answer of megabytes then goes out in many
+    // writes, each a turn of the loop. The system doubles the figure, to what it would grow to
+    // on its own at most, and caps it at what it allows.
+    socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kSendBufferBytes);
     if (connections_.size() >= kMaxConnections) {
       close(connections_.front().socket);
     }
@@ -170,8 +178,9 @@ private:
 struct Answer {
   Status status = Status::Ok;
   QByteArray contentType;
-  // Shared, not copied: an answer of megabytes goes to every scraper from the one buffer.
-  QByteArray body;
+  // Shared, not copied: an answer of megabytes goes to every scraper from the same buffers, sent
+  // one after the other.
+  std::vector<QByteArray> body;
   // A HEAD of the page is answered without making it, so without its length.
   bool lengthKnown = true;
 };
@@ -193,8 +202,9 @@ protected:
     const bool closing = request.value("connection").compare("close", Qt::CaseInsensitive) == 0;
     if (method != QHttpServerRequest::Method::Get && !head) {
       respond(responder, socket,
-              {Status::MethodNotAllowed, "text/plain; charset=utf-8",
-               "Only GET and HEAD are answered here.\n"},
+              {Status::MethodNotAllowed,
+               "text/plain; charset=utf-8",
+               {"Only GET and HEAD are answered here.\n"}},
               false, closing);
     } else {
       respond(responder, socket, answer(request.url().path(), head), head, closing);
@@ -207,7 +217,7 @@ protected:
 
   void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override {
     QHttpServerResponder responder = makeResponder(request, socket);
-    respond(responder, socket, {Status::NotFound, "text/plain; charset=utf-8", "Not found.\n"},
+    respond(responder, socket, {Status::NotFound, "text/plain; charset=utf-8", {"Not found.\n"}},
             false, false);
   }
 
@@ -218,29 +228,37 @@ private:
       if (head) {
         return {Status::Ok, "text/html; charset=utf-8", {}, false};
       }
-      return {Status::Ok, "text/html; charset=utf-8",
-              bytes(watchPageHtml(boards_.boards(), boards_.facts(),
-                                  std::chrono::system_clock::now(), kPageRefreshSeconds))};
+      const std::string page = watchPageHtml(boards_.boards(), boards_.facts(),
+                                             std::chrono::system_clock::now(), kPageRefreshSeconds);
+      return {Status::Ok,
+              "text/html; charset=utf-8",
+              {QByteArray(page.data(), static_cast<qsizetype>(page.size()))}};
     }
     // Service discovery shows only the boards' texts: it is made again when one of them changes
     // or a board comes or goes, not for every answer the boards give.
     if (path == u"/sd") {
-      return {Status::Ok, "application/json", kept(sd_, boards_.textGeneration(), [this] {
-                return serviceDiscoveryJson(boards_.texts());
-              })};
+      return {Status::Ok,
+              "application/json",
+              {kept(sd_, boards_.textGeneration(),
+                    [this](std::string &out) { out += serviceDiscoveryJson(boards_.texts()); })}};
     }
+    // Of the metrics, the boards' samples change with their texts, and only the last-seen times
+    // and the watch's counters with every round: each part is made again only when it moved.
     if (path == u"/metrics") {
-      return {Status::Ok, "text/plain; version=0.0.4; charset=utf-8",
-              kept(metrics_, boards_.generation(), [this] {
-                return metricsText(boards_.boards(), boards_.texts(), boards_.facts());
-              })};
+      return {Status::Ok,
+              "text/plain; version=0.0.4; charset=utf-8",
+              {kept(boardMetrics_, boards_.textGeneration(),
+                    [this](std::string &out) { appendBoardMetrics(out, boards_.texts()); }),
+               kept(lastSeenMetrics_, boards_.generation(),
+                    [this](std::string &out) {
+                      appendLastSeenMetrics(out, boards_.boards(), boards_.texts());
+                    }),
+               kept(watchMetrics_, boards_.generation(),
+                    [this](std::string &out) { appendWatchMetrics(out, boards_.facts()); })}};
     }
-    return {Status::NotFound, "text/plain; charset=utf-8",
-            "Not found: this watch answers /, /sd and /metrics.\n"};
-  }
-
-  static QByteArray bytes(const std::string &text) {
-    return {text.data(), static_cast<qsizetype>(text.size())};
+    return {Status::NotFound,
+            "text/plain; charset=utf-8",
+            {"Not found: this watch answers /, /sd and /metrics.\n"}};
   }
 
   static void respond(QHttpServerResponder &responder, QTcpSocket *socket, const Answer &answer,
@@ -248,7 +266,11 @@ private:
     responder.writeStatusLine(answer.status);
     responder.writeHeader("Content-Type", answer.contentType);
     if (answer.lengthKnown) {
-      responder.writeHeader("Content-Length", QByteArray::number(answer.body.size()));
+      qsizetype length = 0;
+      for (const QByteArray &part : answer.body) {
+        length += part.size();
+      }
+      responder.writeHeader("Content-Length", QByteArray::number(length));
     }
     responder.writeHeader("Cache-Control", "no-store");
     responder.writeHeader("X-Content-Type-Options", "nosniff");
@@ -265,8 +287,10 @@ private:
     // Ends the header; the body then goes to the socket as the array itself, which the socket
     // keeps a reference to until it is sent instead of copying it into its own buffer.
     responder.writeBody("", 0);
-    if (!head && !answer.body.isEmpty()) {
-      socket->write(answer.body);
+    for (const QByteArray &part : answer.body) {
+      if (!head && !part.isEmpty()) {
+        socket->write(part);
+      }
     }
   }
 
@@ -274,22 +298,40 @@ private:
   // several scrapers, share it.
   struct Kept {
     std::optional<std::uint64_t> generation;
+    // Written here, then copied to the body: both keep their memory from one answer to the next.
+    std::string text;
     QByteArray body;
   };
 
   template <class Write>
   const QByteArray &kept(Kept &answer, std::uint64_t generation, Write write) const {
     if (answer.generation != generation) {
-      answer.body = bytes(write());
+      answer.text.clear();
+      write(answer.text);
+      store(answer.body, answer.text);
       answer.generation = generation;
     }
     return answer.body;
   }
 
+  // Once no socket still sends the last body, its buffer takes the new text: a fresh buffer of
+  // megabytes would have the system find and clear its pages again, every round.
+  static void store(QByteArray &body, const std::string &text) {
+    const auto size = static_cast<qsizetype>(text.size());
+    if (!body.isDetached() || body.capacity() < size) {
+      body = QByteArray();
+      body.reserve(size + size / 8);
+    }
+    body.resize(size);
+    std::memcpy(body.data(), text.data(), text.size());
+  }
+
   const WatchBoards &boards_;
   BoundedTcpServer *tcp_;
   mutable Kept sd_;
-  mutable Kept metrics_;
+  mutable Kept boardMetrics_;
+  mutable Kept lastSeenMetrics_;
+  mutable Kept watchMetrics_;
 };
 
 } // namespace
