@@ -130,11 +130,15 @@ def check_full_watch(binary):
         try:
             # The old boards stop at 8 s and are gone ten rounds later; then the late ones
             # are new. Rounds of 100,000 answers may take longer than their interval.
-            def late_boards_new():
+            # A board whose last answers before the stop were dropped goes a round before the
+            # others, and a late board takes its place at once: wait for both, not only one.
+            def old_gone_and_late_boards_new():
                 with open(f"/proc/self/fd/{events.fileno()}", "rb") as written:
-                    return written.read().count(b'"new",') > 100_000
+                    text = written.read()
+                return text.count(b'"gone",') >= 100_000 and text.count(b'"new",') >= 100_005
 
-            wait_until(late_boards_new, 80, "the late boards to be new", interval=0.5)
+            wait_until(old_gone_and_late_boards_new, 80,
+                       "the old boards to be gone and the late ones new", interval=0.5)
             time.sleep(1)
         finally:
             watch.send_signal(signal.SIGTERM)
