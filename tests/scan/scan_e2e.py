@@ -102,6 +102,17 @@ def run(*command, check=True):
     return subprocess.run(command, check=check, capture_output=True, text=True)
 
 
+def start_simulator(lab, *args):
+    """Starts a simulator in `lab`'s namespace (a lab has `name`, `sims` and `inside`) and waits
+    until it listens, so that no request of the check goes out before it can be heard."""
+    sim = subprocess.Popen(["ip", "netns", "exec", lab.name, require_env("VOSTREL_DEVICE_SIM"),
+                            *args], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    lab.sims.append(sim)
+    wait_until(lambda: f"pid={sim.pid}," in lab.inside("ss", "-Hlnup").stdout, 10,
+               "the simulator to listen")
+    return sim
+
+
 class Namespace:
     """A namespace of this check, joined to an existing one (None: the one we run in) by a veth
     pair whose end there holds peer_addr (None: no address); deleted, with whatever runs in it,
@@ -140,12 +151,7 @@ class Namespace:
         return self
 
     def start_sim(self, *args):
-        sim = subprocess.Popen(["ip", "netns", "exec", self.name, require_env("VOSTREL_DEVICE_SIM"),
-                                *args], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.sims.append(sim)
-        wait_until(lambda: f"pid={sim.pid}," in self.inside("ss", "-Hlnup").stdout, 10,
-                   "the simulator to listen")
-        return sim
+        return start_simulator(self, *args)
 
     def __exit__(self, *exc):
         for sim in self.sims:

@@ -20,8 +20,8 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 sys.path.insert(0, HERE)
-from e2e_support import fail, require_env, run_checks, wait_until  # noqa: E402
-from scan_e2e import Scan, free_subnet, run  # noqa: E402
+from e2e_support import fail, run_checks, wait_until  # noqa: E402
+from scan_e2e import Scan, free_subnet, run, start_simulator  # noqa: E402
 
 
 def expect(condition, message):
@@ -67,11 +67,7 @@ class TwoCardLan:
         return self
 
     def start_sim(self, *args):
-        sim = subprocess.Popen(["ip", "netns", "exec", self.name, require_env("VOSTREL_DEVICE_SIM"),
-                                *args], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.sims.append(sim)
-        wait_until(lambda: f"pid={sim.pid}," in self.inside("ss", "-Hlnup").stdout, 10,
-                   "the simulator to listen")
+        return start_simulator(self, *args)
 
     def __exit__(self, *exc):
         for sim in self.sims:
