@@ -6,6 +6,7 @@ changed, a short outage, the watch stopped and continued, a link removed and one
 with one extra link (vapp1) whose board answers from its own namespace."""
 
 import json
+import re
 import os
 import signal
 import subprocess
@@ -13,7 +14,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from e2e_support import ConsoleReader, fail, require_env, run_checks  # noqa: E402
+from e2e_support import ConsoleReader, fail, require_env, run_checks, wait_until  # noqa: E402
 
 INTERVAL_MS = 300
 # Longer than a short outage: a link set up again may take the kernel up to a second to report
@@ -47,6 +48,13 @@ class Watch:
         fresh = [json.loads(line) for line in lines[self.taken:]]
         self.taken = len(lines)
         return [(e["event"], e["host"], e.get("interface"), e.get("reason")) for e in fresh]
+
+    def wait_for_fresh(self, pattern, timeout):
+        """Waits for a line matching `pattern` among the events not yet taken, so that an
+        earlier event of the same board cannot stand in for the one awaited."""
+        wait_until(lambda: any(re.search(pattern, line)
+                               for line in self.out.lines()[self.taken:]),
+                   timeout, f"an event matching {pattern}", interval=0.05)
 
     def rounds(self, count):
         time.sleep(count * INTERVAL_MS / 1000)
@@ -123,7 +131,7 @@ def check_links(binary):
         ip("link", "set", "vnew0", "up")
         ip("-n", far_ns, "address", "add", "192.168.231.2/24", "dev", "vnewd")
         ip("-n", far_ns, "link", "set", "vnewd", "up")
-        watch.out.wait_for(r'"event":"new".*far-1', timeout=3 * INTERVAL_MS / 1000 + 2)
+        watch.wait_for_fresh(r'"event":"new".*far-1', timeout=3 * INTERVAL_MS / 1000 + 2)
         watch.rounds(1)
         added = watch.events_since()
         expect(added == [("new", "far-1", "vnew0", None)], f"after the link came {added!r}")
