@@ -56,7 +56,7 @@ WatchBoard presentBoard() {
   board.ipAddress = "10.0.0.7";
   board.hostName = "board-07";
   board.otherInfo = "v1.2";
-  board.interfaceName = "enp3s0";
+  board.interfaceName = Utf8Text("enp3s0");
   board.pageUrl = "http://10.0.0.7";
   board.pageTarget = "10.0.0.7";
   board.lastSeen = at(1'798'812'345'123);
@@ -68,7 +68,7 @@ WatchBoard presentBoard() {
 WatchFacts bench3() {
   WatchFacts facts;
   facts.name = "bench-3";
-  facts.interfaces = {"enp3s0"};
+  facts.interfaces = {Utf8Text("enp3s0")};
   facts.rounds = 42;
   facts.events = {{"new", 2}, {"changed", 0}, {"gone", 1}, {"missing", 1}};
   return facts;
@@ -201,8 +201,8 @@ TEST(WatchPage, showsHostileBoardTextAsTextAndNeedsNoScript) {
   WatchBoard board = presentBoard();
   board.hostName = "<img/src/onerror=alert(1)>";
   board.otherInfo = "<img src=x onerror=alert(1)>";
-  board.warning = "Outside enp3s0's network. To reach it: sudo ip address add 10.0.0.254/24 dev "
-                  "enp3s0";
+  board.warning = Utf8Text("Outside enp3s0's network. To reach it: sudo ip address add "
+                           "10.0.0.254/24 dev enp3s0");
   WatchBoard neverSeen;
   neverSeen.mac = "02:00:00:00:00:09";
   neverSeen.expected = true;
