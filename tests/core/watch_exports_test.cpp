@@ -106,6 +106,22 @@ TEST(ServiceDiscovery, escapesBoardTextAsJsonAndReadsItAsOneByteACharacter) {
   EXPECT_NE(json.find("\"scanner\":\"lab \\\"3\\\"\\u0001\""), std::string::npos) << json;
 }
 
+// The interface is named as the system names it, not one byte a character as the board's text.
+TEST(BoardText, namesTheInterfaceInItsOwnLettersEverywhere) {
+  const std::string name = "\xD0\x9F\xD0\xBE\xD0\xB4\xD0\xBA\xD0\xBB\xD1\x8E\xD1\x87 2";
+  WatchBoard board = presentBoard();
+  board.interfaceName = Utf8Text(name);
+  WatchFacts facts = bench3();
+  facts.interfaces = {Utf8Text(name)};
+  const std::string metrics = metricsText({board}, facts);
+  EXPECT_NE(metrics.find("interface=\"" + name + "\"} 1\n"), std::string::npos) << metrics;
+  const std::string json = serviceDiscoveryJson({board}, facts);
+  EXPECT_NE(json.find("\"interface\":\"" + name + "\""), std::string::npos) << json;
+  const std::string page = watchPageHtml({board}, facts, at(1'798'812'345'123), 10);
+  EXPECT_NE(page.find(" on " + name + ";"), std::string::npos) << page;
+  EXPECT_NE(page.find("<td>" + name + "</td>"), std::string::npos) << page;
+}
+
 TEST(Metrics, givesEveryFamilyWithHelpAndTypeAndOneSampleABoard) {
   WatchBoard gone = presentBoard();
   gone.mac = "02:00:00:00:00:08";
