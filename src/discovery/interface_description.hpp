@@ -20,7 +20,7 @@ struct InterfaceDescription {
   std::vector<Ipv4Network> networks;
 };
 
-// An interface's name as every output carries it: converted here and nowhere else.
+// An interface's name as the outputs carry it (the system's name, already Unicode in `name`).
 [[nodiscard]] Utf8Text interfaceNameText(const QString &name);
 
 // The links, up or down, loopback aside, with their IPv4 networks, as the system holds them now.
