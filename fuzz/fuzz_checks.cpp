@@ -310,6 +310,15 @@ std::u32string decodedCodePoints(std::string_view text) {
   return out;
 }
 
+// Network text as the code points it stands for: each byte its own.
+std::u32string latin1CodePoints(std::string_view latin1) {
+  std::u32string out;
+  for (const char c : latin1) {
+    out.push_back(static_cast<unsigned char>(c));
+  }
+  return out;
+}
+
 // Undoes the network-text escaping; nothing may be lost by it.
 std::optional<std::string> unescapeLatin1(std::string_view escaped) {
   std::string out;
@@ -418,24 +427,33 @@ std::optional<char32_t> rawControlIn(std::string_view text, std::u32string_view 
 }
 
 // What a CSV cell or a Copy Row cell reads back as: the leading quote mark on exactly the values
-// that begin like a formula, then the console escapes, which undo to the value's exact bytes.
+// that begin like a formula, then the console escapes, which undo to the value's exact bytes
+// (network text) or to its code points with U+FFFD for each invalid sequence (UTF-8).
 std::optional<std::string> checkGuardedCell(std::string_view written, const std::string &value,
-                                            std::string_view which) {
+                                            std::string_view which,
+                                            ColumnText text = ColumnText::Network) {
   if (startsAFormula(value)) {
     if (!written.starts_with('\'')) {
       return std::string(which) + ": formula not guarded: " + printable(written);
     }
     written.remove_prefix(1);
   }
-  if (!scanUtf8(written).valid || unescapeLatin1(written) != value) {
+  const bool readsBack = text == ColumnText::Utf8
+                             ? unescapeUtf8(written) == decodedCodePoints(value)
+                             : unescapeLatin1(written) == value;
+  if (!scanUtf8(written).valid || !readsBack) {
     return std::string(which) + ": " + printable(written) + " does not read back as " +
            printable(value);
   }
   return std::nullopt;
 }
 
+// The extra columns the writers are checked with: one of each kind of text.
+const std::array<ExtraColumn, 2> kCheckedColumns{kInterfaceColumn, kSenderColumn};
+
 std::optional<std::string> checkCsv(const std::vector<WrittenRow> &rows) {
-  const DeviceListWriter writer(ExportFormat::Csv, {kInterfaceColumn, kSenderColumn});
+  const DeviceListWriter writer(ExportFormat::Csv,
+                                {kCheckedColumns.begin(), kCheckedColumns.end()});
   std::string out;
   writer.appendHeader(out);
   for (const WrittenRow &row : rows) {
@@ -459,16 +477,20 @@ std::optional<std::string> checkCsv(const std::vector<WrittenRow> &rows) {
     return "CSV: " + std::to_string(read->size()) + " records for " + std::to_string(rows.size()) +
            " rows: " + printable(out);
   }
-  const std::vector<std::string> titles{
-      "IP Address",          "Host Name", "MAC Address", "Other Info", kInterfaceColumn.csvTitle,
-      kSenderColumn.csvTitle};
+  const std::vector<std::string> titles{"IP Address",
+                                        "Host Name",
+                                        "MAC Address",
+                                        "Other Info",
+                                        kCheckedColumns[0].csvTitle,
+                                        kCheckedColumns[1].csvTitle};
   if (read->front() != titles) {
     return "CSV: header is " + printable(out.substr(0, out.find('\n')));
   }
   for (std::size_t r = 0; r < rows.size(); ++r) {
     const std::vector<std::string> values = writtenValues(rows[r]);
     for (std::size_t c = 0; c < values.size(); ++c) {
-      if (auto broken = checkGuardedCell((*read)[r + 1][c], values[c], "CSV")) {
+      const ColumnText text = c < 4 ? ColumnText::Network : kCheckedColumns[c - 4].text;
+      if (auto broken = checkGuardedCell((*read)[r + 1][c], values[c], "CSV", text)) {
         return broken;
       }
     }
@@ -477,7 +499,8 @@ std::optional<std::string> checkCsv(const std::vector<WrittenRow> &rows) {
 }
 
 std::optional<std::string> checkJsonLines(const std::vector<WrittenRow> &rows) {
-  const DeviceListWriter writer(ExportFormat::JsonLines, {kInterfaceColumn, kSenderColumn});
+  const DeviceListWriter writer(ExportFormat::JsonLines,
+                                {kCheckedColumns.begin(), kCheckedColumns.end()});
   std::string out;
   writer.appendHeader(out);
   for (const WrittenRow &row : rows) {
@@ -496,20 +519,21 @@ std::optional<std::string> checkJsonLines(const std::vector<WrittenRow> &rows) {
     if (!members) {
       return "JSON Lines: not an RFC 8259 object of strings: " + printable(line);
     }
+    // Network text reads back as its bytes, one a code point; UTF-8 as its code points, with
+    // U+FFFD for each invalid sequence.
     const std::vector<std::string> values = writtenValues(row);
     const std::array<std::string_view, 6> keys{
-        "ip", "host", "mac", "info", kInterfaceColumn.jsonKey, kSenderColumn.jsonKey};
-    std::vector<std::pair<std::string, std::string>> expected;
+        "ip", "host", "mac", "info", kCheckedColumns[0].jsonKey, kCheckedColumns[1].jsonKey};
+    std::vector<std::pair<std::u32string, std::u32string>> expected;
     for (std::size_t c = 0; c < keys.size(); ++c) {
-      if (c < 4 || row.extras[c - 4]) {
-        expected.emplace_back(keys[c], values[c]);
+      if (c >= 4 && !row.extras[c - 4]) {
+        continue;
       }
+      const bool utf8 = c >= 4 && kCheckedColumns[c - 4].text == ColumnText::Utf8;
+      expected.emplace_back(decodedCodePoints(keys[c]),
+                            utf8 ? decodedCodePoints(values[c]) : latin1CodePoints(values[c]));
     }
-    std::vector<std::pair<std::string, std::string>> got;
-    for (const auto &[key, value] : *members) {
-      got.emplace_back(latin1FromCodePoints(key).value_or("<not Latin-1>"),
-                       latin1FromCodePoints(value).value_or("<not Latin-1>"));
-    }
+    const JsonMembers &got = *members;
     if (got != expected) {
       return "JSON Lines: members differ from the values in " + printable(line);
     }

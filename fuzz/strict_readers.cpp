@@ -41,17 +41,6 @@ Utf8Scan scanUtf8(std::string_view text) {
   return scan;
 }
 
-std::optional<std::string> latin1FromCodePoints(std::u32string_view codePoints) {
-  std::string out;
-  for (const char32_t cp : codePoints) {
-    if (cp > 0xFF) {
-      return std::nullopt;
-    }
-    out.push_back(static_cast<char>(cp));
-  }
-  return out;
-}
-
 std::optional<std::vector<std::vector<std::string>>> readCsv(std::string_view text) {
   std::vector<std::vector<std::string>> records;
   std::size_t at = 0;

@@ -22,9 +22,6 @@ struct Utf8Scan {
 // Decodes UTF-8; overlong forms, surrogates and code points past U+10FFFF make it invalid.
 [[nodiscard]] Utf8Scan scanUtf8(std::string_view text);
 
-// One char per code point, or nothing when a code point is above U+00FF.
-[[nodiscard]] std::optional<std::string> latin1FromCodePoints(std::u32string_view codePoints);
-
 // RFC 4180: records ended by CRLF (the last one may lack it), fields separated by commas, a
 // field either quoted (quotes doubled inside; commas, CR and LF allowed) or free of quotes, CR
 // and LF; every record with the same number of fields. Fields come back as their raw bytes.

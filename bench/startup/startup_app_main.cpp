@@ -16,6 +16,7 @@
 #include <memory>
 
 int main(int argc, char **argv) {
+  const double mainEntered = vostrel::bench::millisSinceLaunch();
   if (argc != 2) {
     std::fputs("usage: vostrel-startup-app REPORT_FILE\n", stderr);
     return 2;
@@ -36,6 +37,7 @@ int main(int argc, char **argv) {
     }
     report = std::make_unique<vostrel::bench::FirstFrameReport>(*discoverer.window,
                                                                 *table->viewport(), reportPath);
+    report->mark("main_entered", mainEntered);
     report->mark("toolkit_ready", toolkitReady);
     report->mark("window_shown", windowShown);
   });

@@ -13,6 +13,7 @@
 #include <cstdio>
 
 int main(int argc, char **argv) {
+  const double mainEntered = vostrel::bench::millisSinceLaunch();
   if (argc != 2) {
     std::fputs("usage: vostrel-startup-minimal REPORT_FILE\n", stderr);
     return 2;
@@ -32,6 +33,7 @@ int main(int argc, char **argv) {
   const double windowShown = vostrel::bench::millisSinceLaunch();
 
   vostrel::bench::FirstFrameReport report(window, *table->viewport(), reportPath);
+  report.mark("main_entered", mainEntered);
   report.mark("toolkit_ready", toolkitReady);
   report.mark("window_shown", windowShown);
   return QApplication::exec();

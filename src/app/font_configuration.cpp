@@ -3,6 +3,8 @@
 
 #include "app/font_configuration.hpp"
 
+#include "platform/thread_placement.hpp"
+
 #ifdef VOSTREL_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
 #endif
@@ -46,6 +48,9 @@ void startReadingFontConfiguration() {
   try {
     // A configuration that cannot be read is the toolkit's to report when it asks itself.
     state.thread = std::thread([] { (void)FcInit(); });
+    // Beside the toolkit, not behind it: queued on this thread's CPU, the reading would take
+    // that CPU from the toolkit's start for as long as it lasts.
+    moveOffCallersCpu(state.thread);
   } catch (const std::system_error &) {
     // No thread to spare: the toolkit reads the configuration when it needs it, as it would.
   }

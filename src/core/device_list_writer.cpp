@@ -21,16 +21,17 @@ constexpr char kHexDigits[] = "0123456789abcdef";
 // and turns a first TAB or CR into "\t" or "\r", so deciding on the escaped text would guard
 // the same formulas but silently drop the TAB and CR leaders; deciding first keeps every cell
 // that was guarded before guarded now.
-void appendGuardedCell(std::string &out, std::string_view cell) {
+void appendGuardedCell(std::string &out, std::string_view cell,
+                       ColumnText text = ColumnText::Network) {
   if (isFormulaGuarded(cell)) {
     out.push_back('\'');
   }
-  out += escapeLatin1ForConsole(cell);
+  out += text == ColumnText::Utf8 ? escapeUtf8ForConsole(cell) : escapeLatin1ForConsole(cell);
 }
 
-void appendCsvCell(std::string &out, std::string_view cell) {
+void appendCsvCell(std::string &out, std::string_view cell, ColumnText text = ColumnText::Network) {
   std::string guarded;
-  appendGuardedCell(guarded, cell);
+  appendGuardedCell(guarded, cell, text);
   out.push_back('"');
   for (const char c : guarded) {
     if (c == '"') {
@@ -111,12 +112,44 @@ void appendJsonString(std::string &out, std::string_view text) {
   out.push_back('"');
 }
 
+void appendUtf8JsonString(std::string &out, std::string_view utf8) {
+  out.push_back('"');
+  std::size_t plainFrom = 0;
+  for (std::size_t at = 0; at < utf8.size();) {
+    const auto u = static_cast<unsigned char>(utf8[at]);
+    if (isPlainJson(u)) {
+      ++at;
+      continue;
+    }
+    out.append(utf8, plainFrom, at - plainFrom);
+    const Decoded decoded = decodeUtf8(utf8, at);
+    if (decoded.codePoint < 0x100) {
+      // The first 256 code points as network text writes them: the same text, the same bytes.
+      appendJsonEscaped(out, static_cast<unsigned char>(decoded.codePoint));
+    } else if (decoded.codePoint == 0xFFFD) {
+      // An invalid sequence as well as U+FFFD itself.
+      out += "\xEF\xBF\xBD";
+    } else {
+      out.append(utf8, at, decoded.length);
+    }
+    at += decoded.length;
+    plainFrom = at;
+  }
+  out.append(utf8, plainFrom, utf8.size() - plainFrom);
+  out.push_back('"');
+}
+
 namespace {
 
-void appendJsonMember(std::string &out, std::string_view key, std::string_view value) {
+void appendJsonMember(std::string &out, std::string_view key, std::string_view value,
+                      ColumnText text = ColumnText::Network) {
   appendJsonString(out, key);
   out.push_back(':');
-  appendJsonString(out, value);
+  if (text == ColumnText::Utf8) {
+    appendUtf8JsonString(out, value);
+  } else {
+    appendJsonString(out, value);
+  }
 }
 
 } // namespace
@@ -172,7 +205,8 @@ void DeviceListWriter::appendRow(std::string &out, const DeviceRecord &record,
     }
     for (std::size_t i = 0; i < extraColumns_.size(); ++i) {
       out.push_back(',');
-      appendCsvCell(out, i < extraValues.size() ? extraValues[i].value_or("") : "");
+      appendCsvCell(out, i < extraValues.size() ? extraValues[i].value_or("") : "",
+                    extraColumns_[i].text);
     }
     out += "\r\n";
     return;
@@ -188,7 +222,7 @@ void DeviceListWriter::appendRow(std::string &out, const DeviceRecord &record,
   for (std::size_t i = 0; i < extraValues.size(); ++i) {
     if (extraValues[i]) {
       out.push_back(',');
-      appendJsonMember(out, extraColumns_[i].jsonKey, *extraValues[i]);
+      appendJsonMember(out, extraColumns_[i].jsonKey, *extraValues[i], extraColumns_[i].text);
     }
   }
   out += "}\n";

@@ -15,38 +15,47 @@ namespace vostrel {
 // The two formats a device list is saved or printed in.
 enum class ExportFormat { Csv, JsonLines };
 
-// A column written after the four record values: its CSV header title and its JSON key.
+// What a column's values are: network text, one char per byte as the record's values are, or
+// UTF-8 (what Utf8Text holds).
+enum class ColumnText { Network, Utf8 };
+
+// A column written after the four record values: its CSV header title, its JSON key and what
+// its values are.
 struct ExtraColumn {
   std::string csvTitle;
   std::string jsonKey;
+  ColumnText text;
 };
 
 // The columns the window and the command-line scanner add, named once for both.
-// The name of the interface the answer arrived on.
-inline const ExtraColumn kInterfaceColumn{"Interface", "interface"};
+// The name of the interface the answer arrived on, as the system names it.
+inline const ExtraColumn kInterfaceColumn{"Interface", "interface", ColumnText::Utf8};
 // The sender's address of the answer (it may differ from the reported "IP Address").
-inline const ExtraColumn kSenderColumn{"From", "from"};
+inline const ExtraColumn kSenderColumn{"From", "from", ColumnText::Network};
 // When the device last answered, in UTC (ISO 8601 with milliseconds).
-inline const ExtraColumn kLastSeenColumn{"Last Seen", "seen"};
+inline const ExtraColumn kLastSeenColumn{"Last Seen", "seen", ColumnText::Network};
 // What the row's marks mean (an address outside the interface's networks, a shared address or
-// MAC), as the window words it.
-inline const ExtraColumn kWarningColumn{"Warning", "warning"};
+// MAC), as the window words it: sentences that quote device text with the window's marks for a
+// cut (U+2026) and for a character it will not draw (U+FFFD).
+inline const ExtraColumn kWarningColumn{"Warning", "warning", ColumnText::Utf8};
 
 // One value per extra column, in column order; an empty optional means "not known": its CSV
 // cell stays empty and its JSON key is left out.
 using ExtraValues = std::span<const std::optional<std::string>>;
 
 // Writes devices as CSV (RFC 4180) or JSON Lines (RFC 8259), as UTF-8 without a byte-order mark.
-// Every value, extra values and titles included, is taken as network text: one char per byte,
-// each byte the character code (ISO 8859-1), so any bytes at all can be written and read back.
+// The record's values and the titles are network text: one char per byte, each byte the
+// character code (ISO 8859-1), so any bytes at all can be written and read back. An extra value
+// is what its column says: network text, or UTF-8, whose invalid sequences are written as U+FFFD
+// (one per maximal subpart, as decodeUtf8 reads them), so that the file is always UTF-8.
 //
 // CSV: a header row ("IP Address", "Host Name", "MAC Address", "Other Info", then the extra
 // titles), then one row per device; every cell quoted, quotes doubled, lines ended by CRLF. Each
-// value is written in the console's escaped form (\t \n \r \\ \xHH, see console_text.hpp), so
-// the file holds no control character but its own line ends: printed to a terminal it cannot
-// drive it, and the escapes read back to the exact bytes. Device text is untrusted and
-// spreadsheets run formulas, so a cell whose value begins with '=', '+', '-', '@', TAB or CR gets
-// one leading '\''.
+// value is written in the console's escaped form (\t \n \r \\ \xHH, and \u{hhhh} in UTF-8
+// text; see console_text.hpp), so the file holds no control character but its own line ends:
+// printed to a terminal it cannot drive it, and the escapes read back to the exact text. Device
+// text is untrusted and spreadsheets run formulas, so a cell whose value begins with '=', '+',
+// '-', '@', TAB or CR gets one leading '\''.
 //
 // JSON Lines, the lossless format: one object per device and line (LF), keys "ip", "host",
 // "mac", "info", then the extra keys whose values are known. Values are escaped by JSON's own
@@ -78,6 +87,9 @@ private:
 void appendLatin1AsUtf8(std::string &out, unsigned char c);
 // Network text as a quoted JSON string, escaped as the JSON Lines writer escapes its values.
 void appendJsonString(std::string &out, std::string_view text);
+// UTF-8 text as a quoted JSON string, escaped as appendJsonString escapes the same characters;
+// each invalid sequence becomes U+FFFD.
+void appendUtf8JsonString(std::string &out, std::string_view utf8);
 
 // True for a cell that the CSV writer guards with a leading '\'' (see above).
 [[nodiscard]] bool isFormulaGuarded(std::string_view cell) noexcept;

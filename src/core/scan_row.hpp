@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/device_record.hpp"
+#include "core/utf8_text.hpp"
 
 #include <cstddef>
 #include <functional>
@@ -12,14 +13,14 @@
 namespace vostrel {
 
 // One row to print: a listed record and where its latest answer came from. The interface name
-// and the sender are network text like the record's values (one char per byte); `seen` is when
-// it last answered, as utcTimeText writes it; the warning is UTF-8 text, the sentences that say
-// what the row's marks mean. Each is empty when not known.
+// is the system's; the sender is network text like the record's values (one char per byte);
+// `seen` is when it last answered, as utcTimeText writes it; the warning holds the sentences
+// that say what the row's marks mean. Each is empty when not known.
 struct ScanRow {
   const DeviceRecord *record = nullptr;
-  std::string interfaceName;
+  Utf8Text interfaceName;
   std::string from;
-  std::string warning;
+  Utf8Text warning;
   std::string seen;
 };
 

@@ -22,29 +22,6 @@ std::string latin1AsUtf8(std::string_view latin1) {
   return out;
 }
 
-// UTF-8 text as a JSON string: invalid sequences become U+FFFD, so the document always parses.
-void appendUtf8JsonString(std::string &out, std::string_view text) {
-  out.push_back('"');
-  for (std::size_t at = 0; at < text.size();) {
-    const Decoded decoded = decodeUtf8(text, at);
-    const char32_t c = decoded.codePoint;
-    if (c == U'"' || c == U'\\') {
-      out.push_back('\\');
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x20 || c == 0x7F) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-      out += escaped;
-    } else if (c == 0xFFFD) {
-      out += "\xEF\xBF\xBD";
-    } else {
-      out.append(text, at, decoded.length);
-    }
-    at += decoded.length;
-  }
-  out.push_back('"');
-}
-
 // A label value of the text format: UTF-8 with the backslash, the quote and the line feed
 // escaped, the three characters the format gives a meaning. Network text is converted a
 // character at a time, so that no label needs a copy of its own.
@@ -236,7 +213,7 @@ void writeBoardText(WatchBoardText &text, const WatchBoard &board, std::string_v
                  {{"mac", board.mac},
                   {"ip", board.ipAddress},
                   {"hostname", board.hostName},
-                  {"interface", board.interfaceName}},
+                  {"interface", board.interfaceName.bytes(), false}},
                  "1");
   }
   text.lastSeenHead = "vostrel_board_last_seen_timestamp_seconds{mac=";
@@ -254,7 +231,7 @@ void writeBoardText(WatchBoardText &text, const WatchBoard &board, std::string_v
   out += ",\"hostname\":";
   appendJsonString(out, board.hostName);
   out += ",\"interface\":";
-  appendJsonString(out, board.interfaceName);
+  appendUtf8JsonString(out, board.interfaceName.bytes());
   out.push_back(',');
   appendJsonMember(out, "scanner", scanner);
   out.push_back(',');
@@ -437,7 +414,7 @@ std::string watchPageHtml(const std::vector<WatchBoard> &boards, const WatchFact
   } else {
     for (std::size_t i = 0; i < facts.interfaces.size(); ++i) {
       out += i == 0 ? "" : ", ";
-      appendHtmlEscaped(out, latin1AsUtf8(facts.interfaces[i]));
+      appendHtmlEscaped(out, facts.interfaces[i].bytes());
     }
   }
   const std::string madeAt = utcTimeText(now);
@@ -467,7 +444,7 @@ std::string watchPageHtml(const std::vector<WatchBoard> &boards, const WatchFact
     appendCell(out, latin1AsUtf8(board.mac));
     appendCell(out, latin1AsUtf8(board.otherInfo));
     appendCell(out, board.vendor);
-    appendCell(out, latin1AsUtf8(board.interfaceName));
+    appendCell(out, board.interfaceName.bytes());
     if (board.lastSeen) {
       appendLastAnswered(out, *board.lastSeen, pageDay);
     } else {
@@ -481,7 +458,7 @@ std::string watchPageHtml(const std::vector<WatchBoard> &boards, const WatchFact
         mark += ". ";
       }
     }
-    mark += board.warning;
+    mark += board.warning.bytes();
     appendCell(out, mark);
     out += "</tr>\n";
   }

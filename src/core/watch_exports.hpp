@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/clock_text.hpp"
+#include "core/utf8_text.hpp"
 
 #include <array>
 #include <cstdint>
@@ -15,21 +16,21 @@
 namespace vostrel {
 
 // One board as a long-running watch knows it, for the people and programs that read the watch
-// over HTTP. `mac`, `ipAddress`, `hostName`, `otherInfo` and `interfaceName` are network text
-// (one char per byte, as the device sent it); the rest is UTF-8.
+// over HTTP. `mac`, `ipAddress`, `hostName` and `otherInfo` are network text (one char per byte,
+// as the device sent it); the rest is UTF-8.
 struct WatchBoard {
   std::string mac;
   std::string ipAddress;
   std::string hostName;
   std::string otherInfo;
-  std::string interfaceName;
+  Utf8Text interfaceName;
   // The page a click in the window would open ("http://10.0.0.7:8080"), and its host and port
   // ("10.0.0.7:8080"); both empty when the board sent an address no page can be opened at.
   std::string pageUrl;
   std::string pageTarget;
   std::string vendor;
   // The sentences of the board's marks, the fix command included; empty when it has none.
-  std::string warning;
+  Utf8Text warning;
   // When it last answered; nothing for an expected board that never did.
   std::optional<WallTime> lastSeen;
   bool present = false;
@@ -40,8 +41,8 @@ struct WatchBoard {
 struct WatchFacts {
   // The `scanner` label and the page's title (UTF-8).
   std::string name;
-  // The interfaces the last round broadcast on (network text).
-  std::vector<std::string> interfaces;
+  // The interfaces the last round broadcast on.
+  std::vector<Utf8Text> interfaces;
   std::uint64_t rounds = 0;
   // Events said so far, by name ("new", "changed", "gone", "missing").
   std::vector<std::pair<std::string, std::uint64_t>> events;

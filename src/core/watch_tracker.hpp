@@ -6,6 +6,7 @@
 #include "core/clock_text.hpp"
 #include "core/device_list.hpp"
 #include "core/device_record.hpp"
+#include "core/utf8_text.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,16 +19,15 @@
 
 namespace vostrel {
 
-// One answer as the watch mode compares and prints it. The record, the interface name and the
-// sender are network text (one char per byte), as the record's values are; the warning is UTF-8,
-// the program's own sentences.
+// One answer as the watch mode compares and prints it. The record and the sender are network
+// text (one char per byte); the interface is named as the system names it.
 struct WatchedRow {
   DeviceRecord record;
-  std::string interfaceName;
+  Utf8Text interfaceName;
   std::string from;
   // The sentences of the row's marks; empty when it carries none. A mark that changes on its
   // own is no event.
-  std::string warning;
+  Utf8Text warning;
 };
 
 // Missing: a board of the --expect list that has not answered in the watch's first rounds.

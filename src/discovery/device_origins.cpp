@@ -149,7 +149,7 @@ OffSubnetFix DeviceOrigins::fixOf(std::size_t row, FixPlatform platform) const {
       listed.push_back(block | host);
     }
   }
-  const LinkNetworks link{answeredOn.name.toStdString(),
+  const LinkNetworks link{interfaceNameText(answeredOn.name).bytes(),
                           interfaces_.at(rows_.interfaceSlot(row)).index, answeredOn.networks};
   return offSubnetFix(board, link, currentLinks(), listed, platform);
 }

@@ -22,6 +22,10 @@ std::vector<Ipv4Network> ipv4Networks(const SystemInterface &nic) {
 
 } // namespace
 
+Utf8Text interfaceNameText(const QString &name) {
+  return Utf8Text(name.toStdString());
+}
+
 std::optional<InterfaceDescription> describeSystemInterface(int index) {
   if (index <= 0) {
     return std::nullopt;
@@ -40,7 +44,7 @@ std::vector<LinkNetworks> systemLinks() {
     // A card that is down keeps its networks and brings them back when it comes up: a fix that
     // put one of them on another card would leave one network on two cards.
     if (!nic.loopback && !nic.ipv4.isEmpty()) {
-      links.push_back({nic.name.toStdString(), nic.index, ipv4Networks(nic)});
+      links.push_back({interfaceNameText(nic.name).bytes(), nic.index, ipv4Networks(nic)});
     }
   }
   return links;

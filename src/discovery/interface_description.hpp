@@ -5,6 +5,7 @@
 
 #include "core/ipv4_network.hpp"
 #include "core/off_subnet_fix.hpp"
+#include "core/utf8_text.hpp"
 
 #include <QString>
 
@@ -18,6 +19,9 @@ struct InterfaceDescription {
   QString name;
   std::vector<Ipv4Network> networks;
 };
+
+// An interface's name as the outputs carry it (the system's name, already Unicode in `name`).
+[[nodiscard]] Utf8Text interfaceNameText(const QString &name);
 
 // The links, up or down, loopback aside, with their IPv4 networks, as the system holds them now.
 [[nodiscard]] std::vector<LinkNetworks> systemLinks();

@@ -18,7 +18,7 @@ void ScanRowFiller::fill(std::size_t index, ScanRow &row, bool withWarning) {
   if (const InterfaceDescription *answeredOn = origins_.interfaceOf(index)) {
     if (answeredOn->name != lastInterface_) {
       lastInterface_ = answeredOn->name;
-      lastInterfaceName_ = answeredOn->name.toLatin1().toStdString();
+      lastInterfaceName_ = interfaceNameText(answeredOn->name);
     }
     row.interfaceName = lastInterfaceName_;
   }
@@ -32,11 +32,11 @@ void ScanRowFiller::fill(std::size_t index, ScanRow &row, bool withWarning) {
   }
 }
 
-void ScanRowFiller::fillWarning(std::size_t index, std::string &warning) const {
+void ScanRowFiller::fillWarning(std::size_t index, Utf8Text &warning) const {
   warning.clear();
   // Most rows carry no mark, and asking is much cheaper than wording the sentences.
   if (origins_.marked(index)) {
-    warning = origins_.warnings(devices_, index).join(QLatin1Char(' ')).toStdString();
+    warning = Utf8Text(origins_.warnings(devices_, index).join(QLatin1Char(' ')).toStdString());
   }
 }
 

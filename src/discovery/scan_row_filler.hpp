@@ -25,7 +25,7 @@ public:
   // costs more than the rest of the row, and a watch needs it for its events only.
   void fill(std::size_t index, ScanRow &row, bool withWarning);
   // The sentences of the row's marks, as `fill` words them.
-  void fillWarning(std::size_t index, std::string &warning) const;
+  void fillWarning(std::size_t index, Utf8Text &warning) const;
 
 private:
   const DeviceList &devices_;
@@ -33,7 +33,7 @@ private:
   // Rows mostly share a few interfaces: each name is converted once. Kept by name, not by
   // address: a watch's list (and the interfaces it looked up) is emptied every round.
   QString lastInterface_;
-  std::string lastInterfaceName_;
+  Utf8Text lastInterfaceName_;
 };
 
 } // namespace vostrel

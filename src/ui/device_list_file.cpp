@@ -17,8 +17,10 @@ QByteArray deviceListBytes(std::span<const DeviceRecord> records, ExportFormat f
   bool anyKnown = false;
   if (interfaceOf) {
     for (std::size_t row = 0; row < records.size(); ++row) {
-      interfaces[row] = interfaceOf(row);
-      anyKnown = anyKnown || interfaces[row].has_value();
+      if (std::optional<Utf8Text> name = interfaceOf(row)) {
+        interfaces[row] = name->bytes();
+        anyKnown = true;
+      }
     }
   }
   // A CSV reader expects the same columns on every line, so the column is there for all rows or

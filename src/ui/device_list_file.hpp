@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/device_list_writer.hpp"
+#include "core/utf8_text.hpp"
 
 #include <QString>
 
@@ -15,7 +16,7 @@
 namespace vostrel {
 
 // The name of the interface that row N's latest answer arrived on, when it is known.
-using InterfaceOfRow = std::function<std::optional<std::string>(std::size_t row)>;
+using InterfaceOfRow = std::function<std::optional<Utf8Text>(std::size_t row)>;
 
 // The device list as text in `format` (UTF-8, no byte-order mark). With `interfaceOf`, JSON Lines
 // carries "interface" where it is known, and CSV gains an "Interface" column when any row knows it.

@@ -41,10 +41,10 @@ namespace {
 
 // The exported lists say which interface each device answered on, where the system named it.
 InterfaceOfRow interfaceNames(const DiscoverPageState &state) {
-  return [&state](std::size_t row) -> std::optional<std::string> {
+  return [&state](std::size_t row) -> std::optional<Utf8Text> {
     if (const InterfaceDescription *answeredOn = state.origins().interfaceOf(row)) {
       if (!answeredOn->name.isEmpty()) {
-        return answeredOn->name.toLatin1().toStdString();
+        return interfaceNameText(answeredOn->name);
       }
     }
     return std::nullopt;

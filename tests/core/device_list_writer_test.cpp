@@ -214,6 +214,71 @@ TEST(DeviceListWriter, moreExtraValuesThanColumnsIsRefusedBeforeWriting) {
   EXPECT_EQ(out, "");
 }
 
+// A UTF-8 column (an interface's name, a warning's sentences) beside the record's network text:
+// the same cell written in both formats.
+struct Utf8Case {
+  std::string name;
+  std::string value;
+  std::string csvCell;
+  std::string jsonValue;
+};
+
+void PrintTo(const Utf8Case &row, std::ostream *out) {
+  *out << row.name;
+}
+
+class Utf8Column : public testing::TestWithParam<Utf8Case> {};
+
+TEST_P(Utf8Column, isWrittenAsUnicodeTextInBothFormats) {
+  const Utf8Case &row = GetParam();
+  const std::array<std::optional<std::string>, 1> value{row.value};
+  std::string csv;
+  DeviceListWriter(ExportFormat::Csv, {kWarningColumn}).appendRow(csv, kPlain, value);
+  EXPECT_EQ(csv, "\"192.168.1.20\",\"board\",\"00:04:A3:12:34:56\",\"v1.2\",\"" + row.csvCell +
+                     "\"\r\n");
+  std::string json;
+  DeviceListWriter(ExportFormat::JsonLines, {kWarningColumn}).appendRow(json, kPlain, value);
+  EXPECT_EQ(json, R"({"ip":"192.168.1.20","host":"board","mac":"00:04:A3:12:34:56","info":"v1.2",)"
+                  R"("warning":")" +
+                      row.jsonValue + "\"}\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writer, Utf8Column,
+    testing::Values(
+        Utf8Case{"plainTextAsItIs", "Outside eth0's network.", "Outside eth0's network.",
+                 "Outside eth0's network."},
+        Utf8Case{"lettersOutsideLatin1AsThemselves",
+                 "\xD0\x9F\xD0\xBE\xD0\xB4\xD0\xBA\xD0\xBB\xD1\x8E\xD1\x87\xD0\xB5\xD0\xBD\xD0\xB8"
+                 "\xD0\xB5 2",
+                 "\xD0\x9F\xD0\xBE\xD0\xB4\xD0\xBA\xD0\xBB\xD1\x8E\xD1\x87\xD0\xB5\xD0\xBD\xD0\xB8"
+                 "\xD0\xB5 2",
+                 "\xD0\x9F\xD0\xBE\xD0\xB4\xD0\xBA\xD0\xBB\xD1\x8E\xD1\x87\xD0\xB5\xD0\xBD\xD0\xB8"
+                 "\xD0\xB5 2"},
+        // As network text these two bytes would be two characters, "Ã¤".
+        Utf8Case{"multiByteCharacterIsOneCharacter", "lan\xC3\xA4", "lan\xC3\xA4", "lan\xC3\xA4"},
+        Utf8Case{"cutMarkAndReplacementCharacterAsThemselves",
+                 "\xE2\x80\x9C"
+                 "bench\xE2\x80\xA6\xE2\x80\x9D and \xEF\xBF\xBD",
+                 "\xE2\x80\x9C"
+                 "bench\xE2\x80\xA6\xE2\x80\x9D and \xEF\xBF\xBD",
+                 "\xE2\x80\x9C"
+                 "bench\xE2\x80\xA6\xE2\x80\x9D and \xEF\xBF\xBD"},
+        Utf8Case{"controlsEscapedAsEachFormatEscapesThem", "a\tb\x1b[2J\xC2\x85\"\\",
+                 "a\\tb\\x1b[2J\\x85\"\"\\\\", "a\\tb\\u001b[2J\\u0085\\\"\\\\"},
+        Utf8Case{"invisibleCharacterEscapedForTheConsoleOnly",
+                 "a\xE2\x80\xAE"
+                 "b",
+                 "a\\u{202e}b",
+                 "a\xE2\x80\xAE"
+                 "b"},
+        Utf8Case{"invalidSequencesBecomeOneReplacementEach", "a\xFF\xC3(\xED\xA0\x80\xE2\x82",
+                 "a\xEF\xBF\xBD\xEF\xBF\xBD(\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD",
+                 "a\xEF\xBF\xBD\xEF\xBF\xBD(\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        Utf8Case{"formulaLeaderGuardedInCsvAndLeftAsItIsInJson", "=HYPERLINK(\"x\")",
+                 "'=HYPERLINK(\"\"x\"\")", "=HYPERLINK(\\\"x\\\")"}),
+    rowName<Utf8Case>);
+
 struct TabCase {
   std::string name;
   DeviceRecord record;

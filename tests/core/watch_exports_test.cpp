@@ -56,7 +56,7 @@ WatchBoard presentBoard() {
   board.ipAddress = "10.0.0.7";
   board.hostName = "board-07";
   board.otherInfo = "v1.2";
-  board.interfaceName = "enp3s0";
+  board.interfaceName = Utf8Text("enp3s0");
   board.pageUrl = "http://10.0.0.7";
   board.pageTarget = "10.0.0.7";
   board.lastSeen = at(1'798'812'345'123);
@@ -68,7 +68,7 @@ WatchBoard presentBoard() {
 WatchFacts bench3() {
   WatchFacts facts;
   facts.name = "bench-3";
-  facts.interfaces = {"enp3s0"};
+  facts.interfaces = {Utf8Text("enp3s0")};
   facts.rounds = 42;
   facts.events = {{"new", 2}, {"changed", 0}, {"gone", 1}, {"missing", 1}};
   return facts;
@@ -104,6 +104,22 @@ TEST(ServiceDiscovery, escapesBoardTextAsJsonAndReadsItAsOneByteACharacter) {
   const std::string json = serviceDiscoveryJson({board}, facts);
   EXPECT_NE(json.find("\"hostname\":\"a\\\"b\\\\c\\n\xC3\xA9\""), std::string::npos) << json;
   EXPECT_NE(json.find("\"scanner\":\"lab \\\"3\\\"\\u0001\""), std::string::npos) << json;
+}
+
+// The interface is named as the system names it, not one byte a character as the board's text.
+TEST(BoardText, namesTheInterfaceInItsOwnLettersEverywhere) {
+  const std::string name = "\xD0\x9F\xD0\xBE\xD0\xB4\xD0\xBA\xD0\xBB\xD1\x8E\xD1\x87 2";
+  WatchBoard board = presentBoard();
+  board.interfaceName = Utf8Text(name);
+  WatchFacts facts = bench3();
+  facts.interfaces = {Utf8Text(name)};
+  const std::string metrics = metricsText({board}, facts);
+  EXPECT_NE(metrics.find("interface=\"" + name + "\"} 1\n"), std::string::npos) << metrics;
+  const std::string json = serviceDiscoveryJson({board}, facts);
+  EXPECT_NE(json.find("\"interface\":\"" + name + "\""), std::string::npos) << json;
+  const std::string page = watchPageHtml({board}, facts, at(1'798'812'345'123), 10);
+  EXPECT_NE(page.find(" on " + name + ";"), std::string::npos) << page;
+  EXPECT_NE(page.find("<td>" + name + "</td>"), std::string::npos) << page;
 }
 
 TEST(Metrics, givesEveryFamilyWithHelpAndTypeAndOneSampleABoard) {
@@ -239,8 +255,8 @@ TEST(WatchPage, showsHostileBoardTextAsTextAndNeedsNoScript) {
   WatchBoard board = presentBoard();
   board.hostName = "<img/src/onerror=alert(1)>";
   board.otherInfo = "<img src=x onerror=alert(1)>";
-  board.warning = "Outside enp3s0's network. To reach it: sudo ip address add 10.0.0.254/24 dev "
-                  "enp3s0";
+  board.warning = Utf8Text("Outside enp3s0's network. To reach it: sudo ip address add "
+                           "10.0.0.254/24 dev enp3s0");
   WatchBoard neverSeen;
   neverSeen.mac = "02:00:00:00:00:09";
   neverSeen.expected = true;

@@ -295,6 +295,40 @@ def check_interface(binary):
                f"stderr {err!r}")
 
 
+def rename_link(old, new):
+    """Renames a link of this namespace (the kernel takes any bytes but '/', ':' and white space)
+    and waits until it can carry a broadcast again."""
+    subprocess.run(["ip", "link", "set", old, "down"], check=True)
+    subprocess.run(["ip", "link", "set", old, "name", new], check=True)
+    subprocess.run(["ip", "link", "set", new, "up"], check=True)
+    wait_until(lambda: b"LOWER_UP" in subprocess.run(["ip", "link", "show", new],
+                                                     capture_output=True).stdout,
+               10, "the renamed link to come up")
+
+
+def check_utf8_names(binary):
+    """A link named in UTF-8 is listed and matched by its letters; a name whose bytes are not
+    UTF-8 shows U+FFFD for them, never the raw bytes."""
+    app_if = require_env("APP_IF")
+    prefix = require_env("APP_ADDR").rsplit(".", 1)[0]
+    named = "lan\u00e4"
+    rename_link(app_if, named.encode())
+    listed = Scan(binary, ["--list-interfaces"]).expect_status(0).out
+    expect(listed.startswith(f"{named} {prefix}.".encode()),
+           f"--list-interfaces printed {listed!r}")
+    rows = Scan(binary, ["--format", "jsonl", "--quiet", "500", "--interface", named]
+                ).expect_status(0).json_rows()
+    expect(sorted(r["host"] for r in rows) == ["lab-1", "lab-2", "lab-3"], f"rows {rows!r}")
+    expect({r["interface"] for r in rows} == {named}, f"rows {rows!r}")
+
+    rename_link(named.encode(), b"lan\xff")
+    listed = Scan(binary, ["--list-interfaces"]).expect_status(0).out
+    expect(listed.startswith(f"lan\ufffd {prefix}.".encode()),
+           f"--list-interfaces printed {listed!r}")
+    rows = Scan(binary, ["--format", "jsonl", "--quiet", "500"]).expect_status(0).json_rows()
+    expect(rows and {r["interface"] for r in rows} == {"lan\ufffd"}, f"rows {rows!r}")
+
+
 def check_every_link(binary):
     """Without --interface the request goes out on every link, and each row says which."""
     app_if = require_env("APP_IF")
@@ -918,6 +952,7 @@ if __name__ == "__main__":
         "quiet": check_quiet,
         "interface": check_interface,
         "every-link": check_every_link,
+        "utf8-names": check_utf8_names,
         "target": check_target,
         "target-without-broadcast": check_target_without_broadcast,
         "sweep": check_sweep,

@@ -451,6 +451,32 @@ private Q_SLOTS:
                         "\"02:00:00:00:00:02\",\"info\":\"rev1\"}\n"));
   }
 
+  // A Windows adapter is often named in the user's language: the lists carry its letters.
+  void shouldNameACardOutsideLatin1InCopiedAndSavedLists() {
+    const QString adapter =
+        QStringLiteral("\u041f\u043e\u0434\u043a\u043b\u044e\u0447\u0435\u043d\u0438\u0435 2");
+    Page p;
+    p.layer.interfaces[kEth1].name = adapter;
+    p.deliver(board(1, "192.168.214.20", kEth1));
+    p.page->copyAllRows();
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QStringLiteral("\"IP Address\",\"Host Name\",\"MAC Address\",\"Other Info\","
+                            "\"Interface\"\r\n"
+                            "\"192.168.214.20\",\"board-1\",\"02:00:00:00:00:01\",\"rev1\",\"") +
+                 adapter + QStringLiteral("\"\r\n"));
+
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    const QString path = scratch.filePath(QStringLiteral("devices.jsonl"));
+    QVERIFY(p.page->saveListTo(path, vostrel::ExportFormat::JsonLines));
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(saved.readAll()),
+             QStringLiteral("{\"ip\":\"192.168.214.20\",\"host\":\"board-1\",\"mac\":"
+                            "\"02:00:00:00:00:01\",\"info\":\"rev1\",\"interface\":\"") +
+                 adapter + QStringLiteral("\"}\n"));
+  }
+
   void shouldPaintTheMarkInTheMarkedCellOnly() {
     Page p;
     p.deliver(board(1, "10.0.0.5", kEth1));

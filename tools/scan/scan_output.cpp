@@ -83,16 +83,13 @@ bool writeWithWriter(const std::vector<std::size_t> &order, const ScanRowSource 
   out.reserve(kOutputPieceBytes + kOutputPieceBytes / 4);
   writer.appendHeader(out);
   ScanRow row;
-  std::string warning;
   std::array<std::optional<std::string>, 4> extras;
   for (const std::size_t index : order) {
     source(index, row);
-    warning.clear();
-    appendWarningAsNetworkText(warning, row.warning);
-    setKnown(extras[0], row.interfaceName);
+    setKnown(extras[0], row.interfaceName.bytes());
     setKnown(extras[1], row.from);
     setKnown(extras[2], row.seen);
-    setKnown(extras[3], warning);
+    setKnown(extras[3], row.warning.bytes());
     writer.appendRow(out, *row.record, extras);
     if (out.size() >= kOutputPieceBytes) {
       if (!sink(out)) {
@@ -174,7 +171,7 @@ std::string tableFootnotes(const std::vector<ScanRow> &rows) {
     out += " (";
     out += escapeLatin1ForConsole(row.record->macAddress);
     out += "): ";
-    out += escapeUtf8ForConsole(row.warning);
+    out += escapeUtf8ForConsole(row.warning.bytes());
     out += '\n';
   }
   return out;

@@ -5,6 +5,7 @@
 
 #include "core/console_output.hpp"
 #include "discovery/discovery_request.hpp"
+#include "discovery/interface_description.hpp"
 #include "discovery/interfaces.hpp"
 #include "discovery/unhandled_error.hpp"
 
@@ -50,12 +51,12 @@ RoundRules roundRules(const ScanOptions &options) {
 
 // Whether the link a board answered on is still one the watch asks on. A board whose link is not
 // known (an answer without the interface) is taken as on a link that is still there.
-bool linkIsThere(const std::vector<BroadcastLink> &links, const std::string &interfaceName) {
+bool linkIsThere(const std::vector<BroadcastLink> &links, const Utf8Text &interfaceName) {
   if (interfaceName.empty()) {
     return true;
   }
   return std::any_of(links.begin(), links.end(), [&](const BroadcastLink &link) {
-    return link.name.toLatin1().toStdString() == interfaceName;
+    return interfaceNameText(link.name) == interfaceName;
   });
 }
 

@@ -25,12 +25,12 @@ TableCells tableTitles() {
           std::string(DeviceRecord::kKeys[2]), std::string(DeviceRecord::kKeys[3]), "Interface"};
 }
 
-TableCells tableCells(const DeviceRecord &record, std::string_view interfaceName) {
+TableCells tableCells(const DeviceRecord &record, const Utf8Text &interfaceName) {
   TableCells cells;
   for (std::size_t column = 0; column < 4; ++column) {
     cells[column] = escapeLatin1ForConsole(record.column(column));
   }
-  cells[4] = escapeLatin1ForConsole(interfaceName);
+  cells[4] = escapeUtf8ForConsole(interfaceName.bytes());
   return cells;
 }
 
@@ -52,18 +52,6 @@ void appendTableCells(std::string &out, const TableCells &cells, const ColumnWid
   }
   const std::size_t end = out.find_last_not_of(' ');
   out.erase(end == std::string::npos || end < start ? start : end + 1);
-}
-
-void appendWarningAsNetworkText(std::string &out, std::string_view utf8) {
-  for (std::size_t at = 0; at < utf8.size();) {
-    const Decoded decoded = decodeUtf8(utf8, at);
-    if (decoded.codePoint == 0x2026) {
-      out += "...";
-    } else {
-      out.push_back(decoded.codePoint <= 0xFF ? static_cast<char>(decoded.codePoint) : '?');
-    }
-    at += decoded.length;
-  }
 }
 
 } // namespace vostrel::scan

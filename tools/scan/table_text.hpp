@@ -6,6 +6,7 @@
 #include "scan_output.hpp"
 
 #include "core/device_record.hpp"
+#include "core/utf8_text.hpp"
 
 #include <array>
 #include <cstddef>
@@ -21,15 +22,9 @@ using ColumnWidths = std::array<std::size_t, kTableColumns>;
 
 // The header line's cells.
 [[nodiscard]] TableCells tableTitles();
-// A row's cells as the console shows them: `record`'s values and `interfaceName`, network text
-// (one char per byte), each escaped so that it cannot drive the terminal.
-[[nodiscard]] TableCells tableCells(const DeviceRecord &record, std::string_view interfaceName);
-
-// The device list writers take network text, one char per byte. A warning is UTF-8 and quotes
-// device text with the marks the window shows for characters it will not draw (U+FFFD) and for
-// a cut (U+2026); they become "?" and "...", so the sentence reads the same in every format; so
-// does any character above U+00FF. Appends the warning so converted to `out`.
-void appendWarningAsNetworkText(std::string &out, std::string_view utf8);
+// A row's cells as the console shows them: `record`'s values (network text, one char per byte)
+// and `interfaceName`, each escaped so that it cannot drive the terminal.
+[[nodiscard]] TableCells tableCells(const DeviceRecord &record, const Utf8Text &interfaceName);
 
 // Widens each column to hold its cell, up to kMaxAlignedWidth.
 void widenColumns(ColumnWidths &widths, const TableCells &cells);

@@ -225,7 +225,7 @@ void WatchBoards::roundStarted(const QStringList &interfaces, SteadyTime at) {
   requestsSent_.reset();
   interfaces_.clear();
   for (const QString &name : interfaces) {
-    interfaces_.push_back(name.toLatin1().toStdString());
+    interfaces_.emplace_back(name.toStdString());
   }
 }
 

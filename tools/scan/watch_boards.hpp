@@ -105,7 +105,7 @@ private:
   std::unordered_map<std::string, std::size_t, SeededStringHash> index_;
   // The expected boards that have not answered yet: their normalised MAC and place in boards_.
   std::unordered_map<std::string, std::size_t> waiting_;
-  std::vector<std::string> interfaces_;
+  std::vector<Utf8Text> interfaces_;
   std::uint64_t rounds_ = 0;
   std::array<std::uint64_t, 4> eventCounts_{};
   static constexpr std::chrono::seconds kMarksKeptWorded{60};

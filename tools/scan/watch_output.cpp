@@ -13,10 +13,8 @@ namespace vostrel::scan {
 
 namespace {
 
-// The sentences of a row's marks, after the interface and the sender.
-const ExtraColumn kWarningColumn{"Warning", "warning"};
 // Why a `gone` board went; empty on every other event.
-const ExtraColumn kReasonColumn{"Reason", "reason"};
+const ExtraColumn kReasonColumn{"Reason", "reason", ColumnText::Network};
 
 constexpr std::size_t kEventNameWidth = 8;
 // Fixed, so that a watch's lines stay in columns over days: wide enough for a dotted address,
@@ -71,7 +69,7 @@ std::string WatchEventWriter::line(const WatchEvent &event) {
     appendTableCells(out, tableCells(event.row.record, event.row.interfaceName), kColumnWidths);
     if (!event.row.warning.empty()) {
       out += "  ! ";
-      out += escapeUtf8ForConsole(event.row.warning);
+      out += escapeUtf8ForConsole(event.row.warning.bytes());
     }
     if (event.kind == WatchEventKind::Gone) {
       out.append("  (").append(goneReasonText(event.goneReason)).append(")");
@@ -83,15 +81,13 @@ std::string WatchEventWriter::line(const WatchEvent &event) {
   // The event's name and its time are plain ASCII that no format needs to escape; the rest of
   // the line is the writer's, so that watch lines and scan lines escape alike.
   const std::string time = utcTimeText(event.time);
-  std::string warning;
-  appendWarningAsNetworkText(warning, event.row.warning);
   std::optional<std::string> reason;
   if (event.kind == WatchEventKind::Gone) {
     reason.emplace(goneReasonText(event.goneReason));
   }
   const std::array<std::optional<std::string>, 4> extras{
-      knownOrNothing(event.row.interfaceName), knownOrNothing(event.row.from),
-      knownOrNothing(warning), std::move(reason)};
+      knownOrNothing(event.row.interfaceName.bytes()), knownOrNothing(event.row.from),
+      knownOrNothing(event.row.warning.bytes()), std::move(reason)};
   std::string row;
   writer_.appendRow(row, event.row.record, extras);
   // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) on "literal" + std::string.

@@ -219,9 +219,10 @@ void ExpectListTest::shouldReadTheScannersOwnTable() {
   std::vector<ScanRow> rows(records.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
     rows[i].record = &records[i];
-    rows[i].interfaceName = "eth0";
+    rows[i].interfaceName = vostrel::Utf8Text("eth0");
   }
-  rows[0].warning = "Also answered by 02:5C:11:20:00:09 (lab-9) and 1 other device";
+  rows[0].warning =
+      vostrel::Utf8Text("Also answered by 02:5C:11:20:00:09 (lab-9) and 1 other device");
   std::vector<std::size_t> order(rows.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
   std::string table;

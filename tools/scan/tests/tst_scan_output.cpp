@@ -43,9 +43,9 @@ struct Listed {
   [[nodiscard]] ScanRowSource source() const {
     return [this](std::size_t index, ScanRow &row) {
       row.record = &devices.at(index);
-      row.interfaceName = origins.at(index).interfaceName;
+      row.interfaceName = Utf8Text(origins.at(index).interfaceName);
       row.from = origins.at(index).from;
-      row.warning = origins.at(index).warning;
+      row.warning = Utf8Text(origins.at(index).warning);
       row.seen = seen.at(index);
     };
   }
@@ -252,14 +252,14 @@ void ScanOutputTest::shouldCarryTheWarningInEveryFormat() {
 
   const QStringList json =
       q(listed.text(OutputFormat::JsonLines)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-  QVERIFY2(json[0].endsWith(QStringLiteral(
-               ",\"warning\":\"Also answered by 02:00:00:00:00:02 (tw?in... caf\u00e9)\"}")),
+  QVERIFY2(json[0].endsWith(QStringLiteral(",\"warning\":\"Also answered by 02:00:00:00:00:02 "
+                                           "(tw\uFFFDin\u2026 caf\u00e9)\"}")),
            qPrintable(json[0]));
   QVERIFY2(!json[1].contains(QLatin1String("warning")), qPrintable(json[1]));
   const QStringList csv =
       q(listed.text(OutputFormat::Csv)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-  QVERIFY2(csv[1].endsWith(
-               QStringLiteral(",\"Also answered by 02:00:00:00:00:02 (tw?in... caf\u00e9)\"")),
+  QVERIFY2(csv[1].endsWith(QStringLiteral(
+               ",\"Also answered by 02:00:00:00:00:02 (tw\uFFFDin\u2026 caf\u00e9)\"")),
            qPrintable(csv[1]));
   QVERIFY2(csv[2].endsWith(QLatin1String(",\"10.0.0.3\",\"\",\"\"")), qPrintable(csv[2]));
   QCOMPARE(q(tableFootnotes(listed.rows(SortOrder::Arrival, 0))), QString());

@@ -88,6 +88,8 @@ private Q_SLOTS:
   void watchSaysARefusingLinkOnceAndKeepsItsSocket();
   void watchBindsAgainWhenAnErrorClosesItsSocket();
   void unexpectedErrorIsSaidAndEndsWithTwo();
+  void namesAnInterfaceOutsideLatin1InEveryFormat_data();
+  void namesAnInterfaceOutsideLatin1InEveryFormat();
 };
 
 void ScanProgramTest::printsExactlyWhatTheScanFound_data() {
@@ -294,6 +296,127 @@ void ScanProgramTest::unexpectedErrorIsSaidAndEndsWithTwo() {
   QCOMPARE(QString::fromStdString(run.err),
            QStringLiteral("vostrel-scan: Unexpected error: no room left.\n"));
   QCOMPARE(run.status, ExitStatus::Failure);
+}
+
+namespace {
+
+// A Windows adapter's name, which is neither ASCII nor Latin-1.
+const QString kAdapterName =
+    QStringLiteral("\u041f\u043e\u0434\u043a\u043b\u044e\u0447\u0435\u043d\u0438\u0435 2");
+// A host name long enough to be cut where a sentence quotes it, with a character no one can see.
+const QByteArray kLongHost = "lab\x01" + QByteArray(62, 'h');
+
+} // namespace
+
+void ScanProgramTest::namesAnInterfaceOutsideLatin1InEveryFormat_data() {
+  QTest::addColumn<QStringList>("arguments");
+  QTest::addColumn<QString>("out");
+  QTest::addColumn<QString>("err");
+  const QStringList scan{QStringLiteral("--interface"), kAdapterName,
+                         QStringLiteral("--repeat"),    QStringLiteral("1"),
+                         QStringLiteral("--wait"),      QStringLiteral("300"),
+                         QStringLiteral("--quiet"),     QStringLiteral("100")};
+  // The console's escapes in the table and CSV, JSON's own in JSON Lines; a sentence quotes the
+  // host cut, with U+FFFD for the control character.
+  const QString hs(62, QLatin1Char('h'));
+  const QString labEscaped = QStringLiteral("lab\\x01") + hs;
+  const QString labInJson = QStringLiteral("lab\\u0001") + hs;
+  const QString alsoB = QStringLiteral("Also answered by 02:00:00:00:00:02 (board-b)");
+  const QString alsoLab = QStringLiteral("Also answered by 02:00:00:00:00:01 (lab\uFFFD") +
+                          QString(60, QLatin1Char('h')) + QStringLiteral("\u2026)");
+  QTest::newRow("table")
+      << scan
+      << QStringLiteral("IP Address  ") + QStringLiteral("Host Name").leftJustified(50) +
+             QStringLiteral("MAC Address        Other Info  Interface\n! 10.0.0.7  ") + labEscaped +
+             QStringLiteral("  02:00:00:00:00:01  a           ") + kAdapterName +
+             QStringLiteral("\n! 10.0.0.7  ") + QStringLiteral("board-b").leftJustified(50) +
+             QStringLiteral("02:00:00:00:00:02  b           ") + kAdapterName + QStringLiteral("\n")
+      << QStringLiteral("! 10.0.0.7 (02:00:00:00:00:01): ") + alsoB +
+             QStringLiteral("\n! 10.0.0.7 (02:00:00:00:00:02): ") + alsoLab + QStringLiteral("\n");
+  QTest::newRow("csv") << scan + QStringList{QStringLiteral("--format"), QStringLiteral("csv")}
+                       << QStringLiteral(
+                              R"("IP Address","Host Name","MAC Address","Other Info","Interface",)"
+                              R"("From","Last Seen","Warning")"
+                              "\r\n\"10.0.0.7\",\"") +
+                              labEscaped + QStringLiteral("\",\"02:00:00:00:00:01\",\"a\",\"") +
+                              kAdapterName + QStringLiteral("\",\"10.0.0.7\",\"T\",\"") + alsoB +
+                              QStringLiteral(
+                                  "\"\r\n\"10.0.0.7\",\"board-b\",\"02:00:00:00:00:02\",\"b\",\"") +
+                              kAdapterName + QStringLiteral("\",\"10.0.0.7\",\"T\",\"") + alsoLab +
+                              QStringLiteral("\"\r\n")
+                       << QString();
+  QTest::newRow("json lines")
+      << scan + QStringList{QStringLiteral("--format"), QStringLiteral("jsonl")}
+      << QStringLiteral(R"({"ip":"10.0.0.7","host":")") + labInJson +
+             QStringLiteral(R"(","mac":"02:00:00:00:00:01","info":"a","interface":")") +
+             kAdapterName + QStringLiteral(R"(","from":"10.0.0.7","seen":"T","warning":")") +
+             alsoB +
+             QStringLiteral(R"("})"
+                            "\n"
+                            R"({"ip":"10.0.0.7","host":"board-b","mac":"02:00:00:00:00:02",)"
+                            R"("info":"b","interface":")") +
+             kAdapterName + QStringLiteral(R"(","from":"10.0.0.7","seen":"T","warning":")") +
+             alsoLab + QStringLiteral("\"}\n")
+      << QString();
+  // Gone while the link stays: the board's interface is matched against the links by name.
+  const QString labEvent =
+      QStringLiteral(R"(","ip":"10.0.0.7","host":")") + labInJson +
+      QStringLiteral(R"(","mac":"02:00:00:00:00:01","info":"a","interface":")") + kAdapterName +
+      QStringLiteral(R"(","from":"10.0.0.7")");
+  const QString bEvent =
+      QStringLiteral(R"(","ip":"10.0.0.7","host":"board-b","mac":"02:00:00:00:00:02","info":"b",)"
+                     R"("interface":")") +
+      kAdapterName + QStringLiteral(R"(","from":"10.0.0.7","warning":")") + alsoLab +
+      QStringLiteral("\"");
+  QTest::newRow("watch")
+      << QStringList{QStringLiteral("--interface"), kAdapterName,
+                     QStringLiteral("--watch"),     QStringLiteral("--interval"),
+                     QStringLiteral("100"),         QStringLiteral("--gone-after"),
+                     QStringLiteral("1"),           QStringLiteral("--format"),
+                     QStringLiteral("jsonl")}
+      << QStringLiteral(R"({"event":"new","time":"T)") + labEvent + QStringLiteral("}\n") +
+             QStringLiteral(R"({"event":"new","time":"T)") + bEvent + QStringLiteral("}\n") +
+             QStringLiteral(R"({"event":"gone","time":"T)") + labEvent +
+             QStringLiteral(R"(,"reason":"no answer"})"
+                            "\n") +
+             QStringLiteral(R"({"event":"gone","time":"T)") + bEvent +
+             QStringLiteral(R"(,"reason":"no answer"})"
+                            "\n")
+      << QString();
+}
+
+// Both boards answer from one address, so each row's warning quotes the other board, cut and
+// with its invisible character drawn as U+FFFD.
+void ScanProgramTest::namesAnInterfaceOutsideLatin1InEveryFormat() {
+  QFETCH(QStringList, arguments);
+  QFETCH(QString, out);
+  QFETCH(QString, err);
+  FakeSocketLayer layer;
+  QNetworkAddressEntry entry;
+  entry.setIp(QHostAddress(QStringLiteral("10.0.0.1")));
+  entry.setPrefixLength(24);
+  entry.setBroadcast(QHostAddress(QStringLiteral("10.0.0.255")));
+  layer.links = {vostrel::BroadcastLink{2, QStringLiteral("eth0"), {entry}},
+                 vostrel::BroadcastLink{3, kAdapterName, {entry}}};
+  layer.interfaces[3] = vostrel::InterfaceDescription{kAdapterName, {}};
+  const bool watch = arguments.contains(QStringLiteral("--watch"));
+  std::vector<int> askedOn;
+  const Run run = runScan(layer, arguments, [&](FakeSocketLayer &l) {
+    for (const vostrel::test::FakeSocket::Sent &sent : l.openSocket()->sent) {
+      askedOn.push_back(sent.interfaceIndex);
+    }
+    l.openSocket()->deliver(kLongHost + " 02:00:00:00:00:01 a", QStringLiteral("10.0.0.7"), 3);
+    l.openSocket()->deliver("board-b 02:00:00:00:00:02 b", QStringLiteral("10.0.0.7"), 3);
+    if (watch) {
+      // The boards answer the first round only, then go while their link stays.
+      QTimer::singleShot(500, [] { QCoreApplication::quit(); });
+    }
+  });
+  // --interface took the name: only that link was asked.
+  QCOMPARE(askedOn, std::vector<int>{3});
+  QCOMPARE(QString::fromStdString(withoutTimes(run.out)), out);
+  QCOMPARE(QString::fromStdString(run.err), err);
+  QCOMPARE(run.status, ExitStatus::Success);
 }
 
 QTEST_GUILESS_MAIN(ScanProgramTest)

@@ -22,7 +22,7 @@ const WallTime kT0 = sys_days{year{2026} / December / 15} + 14h + 3min + 22s + 1
 
 WatchedRow board(const std::string &mac, const std::string &ip = "10.0.0.7",
                  const std::string &host = "bench-7") {
-  return {{ip, host, mac, "fw 1.0"}, "eth1", ip, ""};
+  return {{ip, host, mac, "fw 1.0"}, Utf8Text("eth1"), ip, Utf8Text()};
 }
 
 // "kind:mac" words of events, in order.
@@ -119,13 +119,13 @@ void WatchTest::shouldReportAChangeOfWhatTheRowShows() {
     changed.record.otherInfo = "fw 2.0";
     break;
   case 4:
-    changed.interfaceName = "eth2";
+    changed.interfaceName = Utf8Text("eth2");
     break;
   case 5:
     changed.from = "10.0.0.1";
     break;
   case 6:
-    changed.warning = "10.0.0.7 is outside eth1's network";
+    changed.warning = Utf8Text("10.0.0.7 is outside eth1's network");
     break;
   default:
     break;
@@ -170,12 +170,12 @@ void WatchTest::shouldKeepTheInterfaceItWasListedWith() {
         name.chop(1);
         row.record.otherInfo = "fw 2.0";
       }
-      row.interfaceName = name.toStdString();
+      row.interfaceName = Utf8Text(name.toStdString());
       rows.push_back(std::move(row));
     }
     for (const WatchEvent &event : round(tracker, rows)) {
       seen << QStringLiteral("%1:%2%3").arg(
-          QLatin1String(watchEventName(event.kind)), q(event.row.interfaceName),
+          QLatin1String(watchEventName(event.kind)), q(event.row.interfaceName.bytes()),
           event.row.record.otherInfo == "fw 2.0" ? QStringLiteral("+") : QString());
     }
   }
@@ -253,11 +253,11 @@ void WatchTest::shouldCompleteOnlyRowsThatMakeEventsAndKeepThemCompleted() {
   WatchTracker tracker(1);
   int completed = 0;
   const WatchTracker::Completion complete = [&](WatchedRow &row) {
-    row.warning = "marked " + std::to_string(++completed);
+    row.warning = Utf8Text("marked " + std::to_string(++completed));
   };
   const std::optional<WatchEvent> added = tracker.answered(board("AA"), kT0, complete);
   QVERIFY(added && added->kind == WatchEventKind::New);
-  QCOMPARE(added->row.warning, std::string("marked 1"));
+  QCOMPARE(added->row.warning.bytes(), std::string("marked 1"));
   // The same answer again makes no event, so its marks are not worded.
   (void)tracker.roundEnded(kT0);
   QVERIFY(!tracker.answered(board("AA"), kT0, complete));
@@ -266,50 +266,57 @@ void WatchTest::shouldCompleteOnlyRowsThatMakeEventsAndKeepThemCompleted() {
   const std::optional<WatchEvent> changed =
       tracker.answered(board("AA", "10.0.0.8"), kT0, complete);
   QVERIFY(changed && changed->kind == WatchEventKind::Changed);
-  QCOMPARE(changed->row.warning, std::string("marked 2"));
+  QCOMPARE(changed->row.warning.bytes(), std::string("marked 2"));
   // A gone event repeats the row of the last event, as completed then.
   (void)tracker.roundEnded(kT0);
   const std::vector<WatchEvent> gone = round(tracker, {});
   QCOMPARE(gone.size(), std::size_t{1});
-  QCOMPARE(gone.front().row.warning, std::string("marked 2"));
+  QCOMPARE(gone.front().row.warning.bytes(), std::string("marked 2"));
 }
 
 void WatchTest::shouldWriteJsonLinesWithEventAndUtcTimeFirst() {
   WatchEventWriter writer(OutputFormat::JsonLines);
   QCOMPARE(q(writer.header()), QString());
   WatchedRow marked = board("02:5C:11:20:00:07", "10.99.0.7", "bench \"7\"");
-  marked.warning = "10.99.0.7 is outside eth1's network 192.168.1.0/24.";
+  marked.warning = Utf8Text("10.99.0.7 is outside eth1's network 192.168.1.0/24.");
   QCOMPARE(q(writer.line({WatchEventKind::New, kT0, marked})),
            q("{\"event\":\"new\",\"time\":\"2026-12-15T14:03:22.123Z\",\"ip\":\"10.99.0.7\","
              "\"host\":\"bench \\\"7\\\"\",\"mac\":\"02:5C:11:20:00:07\",\"info\":\"fw 1.0\","
              "\"interface\":\"eth1\",\"from\":\"10.99.0.7\",\"warning\":\"10.99.0.7 is outside "
              "eth1's network 192.168.1.0/24.\"}\n"));
-  const WatchedRow unknown{{"10.0.0.2", "h", "AA", "\x1b"}, "", "", ""};
+  const WatchedRow unknown{{"10.0.0.2", "h", "AA", "\x1b"}, Utf8Text(), "", Utf8Text()};
   QCOMPARE(q(writer.line({WatchEventKind::Gone, kT0 + 1h, unknown})),
            q("{\"event\":\"gone\",\"time\":\"2026-12-15T15:03:22.123Z\",\"ip\":\"10.0.0.2\","
              "\"host\":\"h\",\"mac\":\"AA\",\"info\":\"\\u001b\",\"reason\":\"no answer\"}\n"));
 }
 
+// An interface named outside Latin-1, and a warning that quotes device text with the window's
+// marks for a cut and for a character it will not draw.
+const QString kCyrillicName =
+    QStringLiteral("\u041f\u043e\u0434\u043a\u043b\u044e\u0447\u0435\u043d\u0438\u0435 2");
+const QString kQuotingWarning = QStringLiteral("Named \u201cbench\u2026\u201d and \uFFFD.");
+
 void WatchTest::shouldQuoteCutAndUndrawableTextAsTheScanDoes_data() {
   QTest::addColumn<OutputFormat>("format");
   QTest::addColumn<QString>("line");
-  // The table is UTF-8 as the console shows it; the writers' formats carry the marks as their
-  // network-text stand-ins, as a scan's rows do.
+  // Every format carries both as they are, as a scan's rows do.
   QTest::newRow("table") << OutputFormat::Table
-                         << QStringLiteral(
-                                "14:03:22  new      10.0.0.7         bench-7              "
-                                " AA                 fw 1.0                eth1  ! "
-                                "Named \u201cbench\u2026\u201d and \uFFFD.\n");
+                         << QStringLiteral("14:03:22  new      10.0.0.7         bench-7           "
+                                           "    AA                 fw 1.0                ") +
+                                kCyrillicName + QStringLiteral("  ! ") + kQuotingWarning +
+                                QStringLiteral("\n");
   QTest::newRow("json lines")
       << OutputFormat::JsonLines
       << QStringLiteral("{\"event\":\"new\",\"time\":\"2026-12-15T14:03:22.123Z\",\"ip\":"
                         "\"10.0.0.7\",\"host\":\"bench-7\",\"mac\":\"AA\",\"info\":\"fw 1.0\","
-                        "\"interface\":\"eth1\",\"from\":\"10.0.0.7\",\"warning\":\"Named "
-                        "?bench...? and ?.\"}\n");
+                        "\"interface\":\"") +
+             kCyrillicName + QStringLiteral("\",\"from\":\"10.0.0.7\",\"warning\":\"") +
+             kQuotingWarning + QStringLiteral("\"}\n");
   QTest::newRow("csv") << OutputFormat::Csv
                        << QStringLiteral("\"new\",\"2026-12-15T14:03:22.123Z\",\"10.0.0.7\","
-                                         "\"bench-7\",\"AA\",\"fw 1.0\",\"eth1\",\"10.0.0.7\","
-                                         "\"Named ?bench...? and ?.\",\"\"\r\n");
+                                         "\"bench-7\",\"AA\",\"fw 1.0\",\"") +
+                              kCyrillicName + QStringLiteral("\",\"10.0.0.7\",\"") +
+                              kQuotingWarning + QStringLiteral("\",\"\"\r\n");
 }
 
 void WatchTest::shouldQuoteCutAndUndrawableTextAsTheScanDoes() {
@@ -317,7 +324,8 @@ void WatchTest::shouldQuoteCutAndUndrawableTextAsTheScanDoes() {
   QFETCH(QString, line);
   WatchEventWriter writer(format, utcClock);
   WatchedRow marked = board("AA");
-  marked.warning = "Named \u201cbench\u2026\u201d and \uFFFD.";
+  marked.interfaceName = Utf8Text(kCyrillicName.toStdString());
+  marked.warning = Utf8Text(kQuotingWarning.toStdString());
   QCOMPARE(QString::fromStdString(writer.line({WatchEventKind::New, kT0, marked})), line);
 }
 
@@ -326,7 +334,8 @@ void WatchTest::shouldWriteCsvWithEventAndTimeColumnsAndTheHeaderOnce() {
   QCOMPARE(q(writer.header()),
            q("\"Event\",\"Time\",\"IP Address\",\"Host Name\",\"MAC "
              "Address\",\"Other Info\",\"Interface\",\"From\",\"Warning\",\"Reason\"\r\n"));
-  const WatchedRow formula{{"10.0.0.2", "=1+1", "AA", "a \"b\""}, "eth0", "10.0.0.2", ""};
+  const WatchedRow formula{
+      {"10.0.0.2", "=1+1", "AA", "a \"b\""}, Utf8Text("eth0"), "10.0.0.2", Utf8Text()};
   QCOMPARE(q(writer.line({WatchEventKind::Changed, kT0, formula})),
            q("\"changed\",\"2026-12-15T14:03:22.123Z\",\"10.0.0.2\",\"'=1+1\",\"AA\",\"a "
              "\"\"b\"\"\",\"eth0\",\"10.0.0.2\",\"\",\"\"\r\n"));
@@ -335,13 +344,13 @@ void WatchTest::shouldWriteCsvWithEventAndTimeColumnsAndTheHeaderOnce() {
 void WatchTest::shouldWriteTableLinesPaddedAsTheTableAndMarked() {
   WatchEventWriter writer(OutputFormat::Table, utcClock);
   WatchedRow marked = board("02:5C:11:20:00:07", "10.99.0.7", "bench-7");
-  marked.warning = "outside eth1's network\x1b[2J";
+  marked.warning = Utf8Text("outside eth1's network\x1b[2J");
   // A cell wider than its column pushes the rest of its own line, never the lines after it.
   const WatchedRow wide{
       {"192.168.100.200", "a-host-name-of-25-letters", "02:5C:11:20:00:08", "fw 1.0"},
-      "eth1",
+      Utf8Text("eth1"),
       "192.168.100.200",
-      ""};
+      Utf8Text()};
   std::string lines = writer.header();
   lines += writer.line({WatchEventKind::New, kT0, marked});
   lines += writer.line({WatchEventKind::Changed, kT0 + 1s, wide});

@@ -17,7 +17,7 @@ namespace {
 WatchedRow row(const char *mac, const char *ip) {
   WatchedRow watched;
   watched.record = {ip, "board", mac, "info"};
-  watched.interfaceName = "eth0";
+  watched.interfaceName = Utf8Text("eth0");
   return watched;
 }
 
@@ -146,14 +146,14 @@ void WatchBoardsTest::shouldKeepEachBoardsTextAsItWouldBeWrittenNow() {
   boards.answered(renamed, at + 4s);
   check("a new host name", true);
   WatchedRow elsewhere = renamed;
-  elsewhere.interfaceName = "eth1";
+  elsewhere.interfaceName = Utf8Text("eth1");
   boards.answered(elsewhere, at + 5s);
   check("another interface", true);
   boards.answered(row("02:00:00:00:00:01", "10.0.0.9:8080"), at + 6s);
   check("another address", true);
   WatchedRow sameText = row("02:00:00:00:00:01", "10.0.0.9:8080");
   sameText.record.otherInfo = "v2";
-  sameText.warning = "Outside eth0's network.";
+  sameText.warning = Utf8Text("Outside eth0's network.");
   boards.answered(sameText, at + 7s);
   check("other info and a mark, shown on the page only", false);
   boards.event(gone("02:00:00:00:00:02"));
@@ -212,13 +212,13 @@ void WatchBoardsTest::shouldWantMarksOnlyWhileThePageIsRead() {
   // answer without a mark clears it.
   WatchBoards unread(QStringLiteral("b"), std::nullopt);
   WatchedRow marked = row("02:00:00:00:00:01", "10.0.0.1");
-  marked.warning = "Outside eth0's network.";
+  marked.warning = Utf8Text("Outside eth0's network.");
   unread.answered(marked, WallTime{1000s});
   unread.answered(row("02:00:00:00:00:01", "10.0.0.1"), WallTime{1002s});
-  QCOMPARE(unread.boards()[0].warning, std::string("Outside eth0's network."));
+  QCOMPARE(unread.boards()[0].warning.bytes(), std::string("Outside eth0's network."));
   unread.pageRead(std::chrono::steady_clock::now());
   unread.answered(row("02:00:00:00:00:01", "10.0.0.1"), WallTime{1004s});
-  QCOMPARE(unread.boards()[0].warning, std::string());
+  QCOMPARE(unread.boards()[0].warning.bytes(), std::string());
 }
 
 QTEST_GUILESS_MAIN(WatchBoardsTest)
