@@ -96,7 +96,9 @@ void appendFamily(std::string &out, std::string_view family, std::string_view ty
 // other: the text of the last moment is kept for the next board.
 class EpochSeconds {
 public:
-  void append(std::string &out, WallTime at) {
+  void append(std::string &out, WallTime at) { out += text(at); }
+
+  std::string_view text(WallTime at) {
     const long long ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count();
     if (length_ == 0 || ms != ms_) {
@@ -109,7 +111,7 @@ public:
       length_ = static_cast<std::size_t>(end - text_);
       ms_ = ms;
     }
-    out.append(text_, length_);
+    return {text_, length_};
   }
 
 private:
@@ -297,10 +299,18 @@ void appendBoardMetrics(std::string &out, const std::vector<WatchBoardText> &tex
   }
 }
 
-void appendLastSeenMetrics(std::string &out, const std::vector<WatchBoard> &boards,
-                           const std::vector<WatchBoardText> &texts) {
+namespace {
+
+void appendLastSeenFamily(std::string &out) {
   appendFamily(out, "vostrel_board_last_seen_timestamp_seconds", "gauge",
                "When the board last answered, in seconds since the epoch.");
+}
+
+} // namespace
+
+void appendLastSeenMetrics(std::string &out, const std::vector<WatchBoard> &boards,
+                           const std::vector<WatchBoardText> &texts) {
+  appendLastSeenFamily(out);
   EpochSeconds seconds;
   for (std::size_t i = 0; i < boards.size() && i < texts.size(); ++i) {
     if (boards[i].lastSeen) {
@@ -309,6 +319,33 @@ void appendLastSeenMetrics(std::string &out, const std::vector<WatchBoard> &boar
       out.push_back('\n');
     }
   }
+}
+
+bool rewriteLastSeenMetrics(std::string &text, const std::vector<WatchBoard> &boards,
+                            const std::vector<WatchBoardText> &texts) {
+  std::string family;
+  appendLastSeenFamily(family);
+  if (text.compare(0, family.size(), family) != 0) {
+    return false;
+  }
+  std::size_t at = family.size();
+  EpochSeconds seconds;
+  for (std::size_t i = 0; i < boards.size() && i < texts.size(); ++i) {
+    if (!boards[i].lastSeen) {
+      continue;
+    }
+    at += texts[i].lastSeenHead.size();
+    const std::string_view value = seconds.text(*boards[i].lastSeen);
+    // The samples were written for the same boards: each value ends its line where the new one
+    // of the same width would. A value of another width, or a line that is not there, asks for
+    // the whole text again.
+    if (at + value.size() >= text.size() || text[at + value.size()] != '\n') {
+      return false;
+    }
+    text.replace(at, value.size(), value);
+    at += value.size() + 1;
+  }
+  return at == text.size();
 }
 
 void appendWatchMetrics(std::string &out, const WatchFacts &facts) {

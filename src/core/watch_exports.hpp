@@ -97,6 +97,12 @@ void appendBoardMetrics(std::string &out, const std::vector<WatchBoardText> &tex
 void appendLastSeenMetrics(std::string &out, const std::vector<WatchBoard> &boards,
                            const std::vector<WatchBoardText> &texts);
 void appendWatchMetrics(std::string &out, const WatchFacts &facts);
+// A text of appendLastSeenMetrics() brought up to date in place for the same boards, whose
+// samples are as they were (the texts have not changed since) and only the times moved: the
+// values, about a tenth of it, are written over the old ones instead of the whole text again.
+// False, and `text` to be made again, when a value's width changed or `text` does not match.
+[[nodiscard]] bool rewriteLastSeenMetrics(std::string &text, const std::vector<WatchBoard> &boards,
+                                          const std::vector<WatchBoardText> &texts);
 
 // The page for a person: the boards as the window lists them, missing expected boards, and the
 // watch's facts; it reloads itself every `refreshSeconds` and needs no script. `now` is when

@@ -184,6 +184,44 @@ TEST(Metrics, givesEachBoardTheMomentItLastAnswered) {
   }
 }
 
+TEST(Metrics, lastSeenTimesRewrittenInPlaceAreTheTextMadeAfreshOrAskForIt) {
+  std::vector<WatchBoard> boards(4, presentBoard());
+  for (std::size_t i = 0; i < boards.size(); ++i) {
+    boards[i].mac = "02:00:00:00:00:0" + std::to_string(i);
+  }
+  boards[2].lastSeen.reset();
+  std::vector<WatchBoardText> texts(boards.size());
+  for (std::size_t i = 0; i < boards.size(); ++i) {
+    writeBoardText(texts[i], boards[i], "bench-3");
+  }
+  std::string kept;
+  appendLastSeenMetrics(kept, boards, texts);
+  const auto made = [&] {
+    std::string text;
+    appendLastSeenMetrics(text, boards, texts);
+    return text;
+  };
+
+  boards[0].lastSeen = at(1'798'812'399'001);
+  boards[1].lastSeen = at(1'798'812'347'999);
+  ASSERT_TRUE(rewriteLastSeenMetrics(kept, boards, texts));
+  EXPECT_EQ(kept, made());
+
+  // A time of another width: the line would move.
+  boards[3].lastSeen = at(999'999'999'999);
+  EXPECT_FALSE(rewriteLastSeenMetrics(kept, boards, texts));
+  kept = made();
+  boards[3].lastSeen = at(1'798'812'345'005);
+  EXPECT_FALSE(rewriteLastSeenMetrics(kept, boards, texts));
+
+  // A text made for other boards than these: one more answered since.
+  kept = made();
+  boards[2].lastSeen = at(1'798'812'345'005);
+  EXPECT_FALSE(rewriteLastSeenMetrics(kept, boards, texts));
+  std::string none;
+  EXPECT_FALSE(rewriteLastSeenMetrics(none, boards, texts));
+}
+
 struct LabelCase {
   std::string name;
   std::string hostName;

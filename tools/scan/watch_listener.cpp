@@ -249,10 +249,7 @@ private:
               "text/plain; version=0.0.4; charset=utf-8",
               {kept(boardMetrics_, boards_.textGeneration(),
                     [this](std::string &out) { appendBoardMetrics(out, boards_.texts()); }),
-               kept(lastSeenMetrics_, boards_.generation(),
-                    [this](std::string &out) {
-                      appendLastSeenMetrics(out, boards_.boards(), boards_.texts());
-                    }),
+               lastSeenMetrics(),
                kept(watchMetrics_, boards_.generation(),
                     [this](std::string &out) { appendWatchMetrics(out, boards_.facts()); })}};
     }
@@ -314,6 +311,24 @@ private:
     return answer.body;
   }
 
+  // The last-seen times move with every answer while the boards' texts mostly stand: as long as
+  // they do, the times are written over the old ones in the text made from them.
+  const QByteArray &lastSeenMetrics() const {
+    Kept &answer = lastSeenMetrics_;
+    if (answer.generation != boards_.generation()) {
+      const std::vector<WatchBoardText> &texts = boards_.texts();
+      if (lastSeenTexts_ != boards_.textGeneration() ||
+          !rewriteLastSeenMetrics(answer.text, boards_.boards(), texts)) {
+        answer.text.clear();
+        appendLastSeenMetrics(answer.text, boards_.boards(), texts);
+        lastSeenTexts_ = boards_.textGeneration();
+      }
+      store(answer.body, answer.text);
+      answer.generation = boards_.generation();
+    }
+    return answer.body;
+  }
+
   // Once no socket still sends the last body, its buffer takes the new text: a fresh buffer of
   // megabytes would have the system find and clear its pages again, every round.
   static void store(QByteArray &body, const std::string &text) {
@@ -331,6 +346,8 @@ private:
   mutable Kept sd_;
   mutable Kept boardMetrics_;
   mutable Kept lastSeenMetrics_;
+  // The boards' text generation lastSeenMetrics_ was last made whole for.
+  mutable std::optional<std::uint64_t> lastSeenTexts_;
   mutable Kept watchMetrics_;
 };
 
