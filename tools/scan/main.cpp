@@ -14,7 +14,7 @@ int main(int argc, char **argv) {
   // Before anything that takes time: a watch ends 0 on SIGINT or SIGTERM at any moment, also
   // while the application and the command line are still being set up.
   vostrel::catchTerminationSignals();
-  vostrel::scan::ignoreBrokenPipe();
+  vostrel::ignoreBrokenPipes();
   QCoreApplication application(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("vostrel-scan"));
   QCoreApplication::setApplicationVersion(QStringLiteral(VOSTREL_VERSION));

@@ -6,7 +6,6 @@
 #include "platform/termination_signals.hpp"
 
 #include <cerrno>
-#include <csignal>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,10 +39,6 @@ bool writeAll(int descriptor, std::string_view bytes) {
 
 bool standardErrorIsTerminal() {
   return ::isatty(STDERR_FILENO) == 1;
-}
-
-void ignoreBrokenPipe() {
-  std::signal(SIGPIPE, SIG_IGN);
 }
 
 bool writeStandardOutput(std::string_view bytes) {

@@ -94,8 +94,6 @@ bool standardErrorIsTerminal() {
   return true;
 }
 
-void ignoreBrokenPipe() {}
-
 bool writeStandardOutput(std::string_view bytes) {
   errno = 0;
   ::SetLastError(ERROR_SUCCESS);
