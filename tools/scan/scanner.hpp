@@ -4,7 +4,6 @@
 #pragma once
 
 #include "scan_options.hpp"
-#include "scan_output.hpp"
 
 #include "core/device_list.hpp"
 #include "core/watch_tracker.hpp"
