@@ -106,7 +106,7 @@ void runUntilFinished(Scanner &scanner) {
 // with status 2, since the events would be lost from then on.
 ExitStatus watch(Scanner &scanner, const ScanOptions &options, const CommandStreams &streams,
                  StandardErrorReport &report, const UnexpectedErrors &unexpected) {
-  WatchEventWriter writer(options.format);
+  const WatchEventWriter writer(options.format);
   WatchBoards boards(options.name, options.expect);
   std::unique_ptr<QObject> listener;
   if (options.listen) {

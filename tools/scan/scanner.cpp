@@ -208,7 +208,7 @@ void Scanner::startRound() {
     return;
   }
   if (roundsSent_ == 0 && (requestsDelivered_ > 0 || !targets_.empty())) {
-    Q_EMIT firstRoundStarted(broadcastInterfaces_);
+    Q_EMIT firstRoundStarted(roundInterfaces_);
   }
   // A watch asks every target each round, or it could not tell that a board left.
   std::vector<std::uint32_t> targets =
@@ -263,11 +263,6 @@ void Scanner::sendBroadcasts() {
       session_.broadcastRequest(options_.port, links, printLine, UnsentRequest::keepSocket);
   requestsDelivered_ += static_cast<std::size_t>(sent.delivered);
   roundDelivered_ += static_cast<std::size_t>(sent.delivered);
-  if (roundsSent_ == 0) {
-    for (const BroadcastLink &link : links) {
-      broadcastInterfaces_.append(link.name);
-    }
-  }
   if (sent.delivered == 0 && targets_.empty() && roundsSent_ == 0) {
     // Without an eligible link the system's reason ("Network is unreachable") hides the cause:
     // the computer has no network to ask.

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "scan_options.hpp"
-#include "scan_output.hpp"
 
 #include "core/device_list.hpp"
 #include "core/watch_tracker.hpp"
@@ -110,8 +109,6 @@ private:
   // A watch's rows, worded as the scan's are.
   ScanRowFiller watchRows_{session_.devices(), session_.origins()};
   std::vector<std::uint32_t> targets_;
-  // The first round's links, which a watch names as it starts.
-  QStringList broadcastInterfaces_;
 
   RoundSchedule schedule_;
   // Fires when the schedule's next deadline is due.

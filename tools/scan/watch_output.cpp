@@ -61,7 +61,7 @@ std::string WatchEventWriter::header() const {
   return out;
 }
 
-std::string WatchEventWriter::line(const WatchEvent &event) {
+std::string WatchEventWriter::line(const WatchEvent &event) const {
   const std::string_view name = watchEventName(event.kind);
   std::string out;
   if (format_ == OutputFormat::Table) {

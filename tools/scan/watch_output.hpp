@@ -36,7 +36,7 @@ public:
   // Lines.
   [[nodiscard]] std::string header() const;
   // One event as one line with its line end.
-  [[nodiscard]] std::string line(const WatchEvent &event);
+  [[nodiscard]] std::string line(const WatchEvent &event) const;
 
 private:
   OutputFormat format_;

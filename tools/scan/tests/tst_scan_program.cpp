@@ -47,13 +47,18 @@ Run runScan(FakeSocketLayer &layer, const QStringList &arguments,
   return run;
 }
 
-// One link, eth0 (index 2), on 10.0.0.0/24.
-void oneLink(FakeSocketLayer &layer) {
+// This host's address on 10.0.0.0/24.
+QNetworkAddressEntry hostOnTenNet() {
   QNetworkAddressEntry entry;
   entry.setIp(QHostAddress(QStringLiteral("10.0.0.1")));
   entry.setPrefixLength(24);
   entry.setBroadcast(QHostAddress(QStringLiteral("10.0.0.255")));
-  layer.links = {vostrel::BroadcastLink{2, QStringLiteral("eth0"), {entry}}};
+  return entry;
+}
+
+// One link, eth0 (index 2), on 10.0.0.0/24.
+void oneLink(FakeSocketLayer &layer) {
+  layer.links = {vostrel::BroadcastLink{2, QStringLiteral("eth0"), {hostOnTenNet()}}};
   layer.interfaces[2] = vostrel::InterfaceDescription{QStringLiteral("eth0"), {}};
 }
 
@@ -137,11 +142,7 @@ void ScanProgramTest::printsExactlyWhatTheScanFound() {
   QFETCH(ExitStatus, status);
   FakeSocketLayer layer;
   if (sendFails) {
-    QNetworkAddressEntry entry;
-    entry.setIp(QHostAddress(QStringLiteral("10.0.0.1")));
-    entry.setPrefixLength(24);
-    entry.setBroadcast(QHostAddress(QStringLiteral("10.0.0.255")));
-    layer.links = {vostrel::BroadcastLink{2, QStringLiteral("eth0"), {entry}}};
+    layer.links = {vostrel::BroadcastLink{2, QStringLiteral("eth0"), {hostOnTenNet()}}};
     layer.onNewSocket = [](vostrel::test::FakeSocket &socket) {
       socket.refuseSendsVia(2, QStringLiteral("Network is unreachable"));
     };
@@ -202,12 +203,7 @@ void ScanProgramTest::goneSaysWhetherTheLinkIsStillThere() {
   QFETCH(bool, linkStays);
   QFETCH(QString, gone);
   FakeSocketLayer layer;
-  QNetworkAddressEntry entry;
-  entry.setIp(QHostAddress(QStringLiteral("10.0.0.1")));
-  entry.setPrefixLength(24);
-  entry.setBroadcast(QHostAddress(QStringLiteral("10.0.0.255")));
-  layer.links = {vostrel::BroadcastLink{2, QStringLiteral("eth0"), {entry}}};
-  layer.interfaces[2] = vostrel::InterfaceDescription{QStringLiteral("eth0"), {}};
+  oneLink(layer);
   const Run run = runScan(layer,
                           {QStringLiteral("--watch"), QStringLiteral("--interval"),
                            QStringLiteral("100"), QStringLiteral("--gone-after"),
@@ -392,10 +388,7 @@ void ScanProgramTest::namesAnInterfaceOutsideLatin1InEveryFormat() {
   QFETCH(QString, out);
   QFETCH(QString, err);
   FakeSocketLayer layer;
-  QNetworkAddressEntry entry;
-  entry.setIp(QHostAddress(QStringLiteral("10.0.0.1")));
-  entry.setPrefixLength(24);
-  entry.setBroadcast(QHostAddress(QStringLiteral("10.0.0.255")));
+  const QNetworkAddressEntry entry = hostOnTenNet();
   layer.links = {vostrel::BroadcastLink{2, QStringLiteral("eth0"), {entry}},
                  vostrel::BroadcastLink{3, kAdapterName, {entry}}};
   layer.interfaces[3] = vostrel::InterfaceDescription{kAdapterName, {}};
