@@ -28,8 +28,8 @@ import termios
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from e2e_support import (ConsoleReader, console_line_problem, fail, request_lines,  # noqa: E402
-                         require_env, run_checks, wait_until)
+from e2e_support import (ConsoleReader, console_line_problem, expect, fail,  # noqa: E402
+                         request_lines, require_env, run_checks, wait_until)
 
 HEADER = ["IP Address", "Host Name", "MAC Address", "Other Info", "Interface"]
 # The receive queue that holds a burst of 100,000 answers of 1 KiB each, as the system counts them.
@@ -89,11 +89,6 @@ def table_cells(lines):
                 fail(f"line {line!r} is not aligned with the header {header!r}")
         rows.append(dict(zip(HEADER, cells)))
     return rows
-
-
-def expect(condition, message):
-    if not condition:
-        fail(message)
 
 
 # ---- namespaces beyond the two of netns-run ----------------------------------------------------

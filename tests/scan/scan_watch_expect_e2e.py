@@ -20,13 +20,8 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 sys.path.insert(0, HERE)
-from e2e_support import fail, run_checks, wait_until  # noqa: E402
+from e2e_support import expect, run_checks, wait_until  # noqa: E402
 from scan_e2e import Scan, free_subnet, run, start_simulator  # noqa: E402
-
-
-def expect(condition, message):
-    if not condition:
-        fail(message)
 
 
 class TwoCardLan:
