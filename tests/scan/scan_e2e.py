@@ -149,21 +149,25 @@ class Namespace:
         return start_simulator(self, *args)
 
     def __exit__(self, *exc):
-        for sim in self.sims:
-            sim.terminate()
-            try:
-                sim.wait(5)
-            except subprocess.TimeoutExpired:
-                sim.kill()
-                sim.wait()
-        pids = run("ip", "netns", "pids", self.name, check=False).stdout.split()
-        for pid in pids:
-            try:
-                os.kill(int(pid), signal.SIGKILL)
-            except ProcessLookupError:
-                pass
-        run("ip", "netns", "del", self.name, check=False)
+        end_namespace(self.name, self.sims)
         return False
+
+
+def end_namespace(name, sims=()):
+    """Stops `sims`, kills whatever else still runs in namespace `name`, and deletes it."""
+    for sim in sims:
+        sim.terminate()
+        try:
+            sim.wait(5)
+        except subprocess.TimeoutExpired:
+            sim.kill()
+            sim.wait()
+    for pid in run("ip", "netns", "pids", name, check=False).stdout.split():
+        try:
+            os.kill(int(pid), signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+    run("ip", "netns", "del", name, check=False)
 
 
 def free_subnet():
@@ -412,13 +416,7 @@ def check_target_without_broadcast(binary):
                 expect("An error occurred" not in err, f"the socket failed: {err!r}")
                 Scan(binary, ["--wait", "500"], netns=solo).expect_status(2)
     finally:
-        pids = run("ip", "netns", "pids", solo, check=False).stdout.split()
-        for pid in pids:
-            try:
-                os.kill(int(pid), signal.SIGKILL)
-            except ProcessLookupError:
-                pass
-        run("ip", "netns", "del", solo, check=False)
+        end_namespace(solo)
 
 
 def udp_counters():
