@@ -96,6 +96,11 @@ constexpr char32_t kReplacementCharacter = 0xFFFD;
 } // namespace
 
 bool isShownAsIs(char32_t codePoint) noexcept {
+  // Nearly every character written is ASCII, and every line is escaped character by character:
+  // the first range of the list is answered without searching it.
+  if (codePoint < 0x7F) {
+    return codePoint >= 0x20;
+  }
   const auto *const end = std::end(kShownAsIs);
   const auto *const after =
       std::upper_bound(std::begin(kShownAsIs), end, codePoint,

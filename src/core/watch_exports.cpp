@@ -3,12 +3,10 @@
 
 #include "core/watch_exports.hpp"
 
-#include "core/console_text.hpp"
 #include "core/device_list_writer.hpp"
 
 #include <charconv>
 #include <chrono>
-#include <cstdio>
 
 namespace vostrel {
 namespace {

@@ -77,17 +77,16 @@ void appendHtmlEscaped(std::string &out, std::string_view text);
 // address and are left out.
 [[nodiscard]] std::string serviceDiscoveryJson(const std::vector<WatchBoard> &boards,
                                                const WatchFacts &facts);
-// The same from the boards' texts, `texts[i]` written from `boards[i]`.
-[[nodiscard]] std::string metricsText(const std::vector<WatchBoard> &boards,
-                                      const std::vector<WatchBoardText> &texts,
-                                      const WatchFacts &facts);
-
-// The same from the boards' texts, `texts[i]` written from `boards[i]`.
+// The same from the boards' texts.
 [[nodiscard]] std::string serviceDiscoveryJson(const std::vector<WatchBoardText> &texts);
 
 // The Prometheus text exposition format (0.0.4): the board and watch families, each with its
 // HELP and TYPE lines. Label values are UTF-8 with \\, \" and \n escaped.
 [[nodiscard]] std::string metricsText(const std::vector<WatchBoard> &boards,
+                                      const WatchFacts &facts);
+// The same from the boards' texts, `texts[i]` written from `boards[i]`.
+[[nodiscard]] std::string metricsText(const std::vector<WatchBoard> &boards,
+                                      const std::vector<WatchBoardText> &texts,
                                       const WatchFacts &facts);
 
 // metricsText(boards, texts, facts) in its three parts, each appended to `out`: the boards' up

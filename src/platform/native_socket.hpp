@@ -16,9 +16,6 @@ namespace vostrel::native {
 bool setBroadcast(qintptr descriptor, bool enabled);
 [[nodiscard]] bool broadcast(qintptr descriptor);
 
-// Reads an integer socket option, or -1 when the system refuses.
-[[nodiscard]] int intOption(qintptr descriptor, int level, int name);
-
 // Asks the system to let `bytes` of datagrams wait to be read, counted as the system counts them
 // (its bookkeeping included), and returns what it granted in the same terms, or -1 when it does
 // not say. Beyond the limit it sets for ordinary programs only where the program may.

@@ -16,6 +16,20 @@
 
 namespace vostrel::native {
 
+namespace {
+
+// Reads an integer socket option, or -1 when the system refuses.
+[[nodiscard]] int intOption(qintptr descriptor, int level, int name) {
+  int value = 0;
+  socklen_t length = sizeof value;
+  if (::getsockopt(static_cast<int>(descriptor), level, name, &value, &length) != 0) {
+    return -1;
+  }
+  return value;
+}
+
+} // namespace
+
 bool setBroadcast(qintptr descriptor, bool enabled) {
   const int value = enabled ? 1 : 0;
   return ::setsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_BROADCAST, &value,
@@ -24,15 +38,6 @@ bool setBroadcast(qintptr descriptor, bool enabled) {
 
 bool broadcast(qintptr descriptor) {
   return intOption(descriptor, SOL_SOCKET, SO_BROADCAST) > 0;
-}
-
-int intOption(qintptr descriptor, int level, int name) {
-  int value = 0;
-  socklen_t length = sizeof value;
-  if (::getsockopt(static_cast<int>(descriptor), level, name, &value, &length) != 0) {
-    return -1;
-  }
-  return value;
 }
 
 int setReceiveBuffer(qintptr descriptor, int bytes) {

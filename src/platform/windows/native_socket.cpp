@@ -12,6 +12,21 @@
 
 namespace vostrel::native {
 
+namespace {
+
+// Reads an integer socket option, or -1 when the system refuses.
+[[nodiscard]] int intOption(qintptr descriptor, int level, int name) {
+  int value = 0;
+  int length = sizeof value;
+  if (::getsockopt(static_cast<SOCKET>(descriptor), level, name, reinterpret_cast<char *>(&value),
+                   &length) != 0) {
+    return -1;
+  }
+  return value;
+}
+
+} // namespace
+
 bool setBroadcast(qintptr descriptor, bool enabled) {
   const BOOL value = enabled ? TRUE : FALSE;
   return ::setsockopt(static_cast<SOCKET>(descriptor), SOL_SOCKET, SO_BROADCAST,
@@ -20,16 +35,6 @@ bool setBroadcast(qintptr descriptor, bool enabled) {
 
 bool broadcast(qintptr descriptor) {
   return intOption(descriptor, SOL_SOCKET, SO_BROADCAST) > 0;
-}
-
-int intOption(qintptr descriptor, int level, int name) {
-  int value = 0;
-  int length = sizeof value;
-  if (::getsockopt(static_cast<SOCKET>(descriptor), level, name, reinterpret_cast<char *>(&value),
-                   &length) != 0) {
-    return -1;
-  }
-  return value;
 }
 
 int setReceiveBuffer(qintptr descriptor, int bytes) {
