@@ -97,6 +97,27 @@ vostrel_ensure_emulation() {
   vostrel_log "binfmt_misc runs $arch programs through $(sed -n 's/^interpreter //p' "$entry")"
 }
 
+# Makes BASE, a tar of a minimal Debian 12 debootstrapped from this machine's own mirror with the
+# further debootstrap OPTIONS, unless it is there: the checks that run a fresh Debian unpack a new
+# copy of it each time. WHAT names it in the log.
+vostrel_debian_base() {
+  local base=$1 what=$2 mirror staging
+  shift 2
+  [[ ! -f $base ]] || return 0
+  mirror=$(awk '/^URIs:/{print $2; exit}' /etc/apt/sources.list.d/*.sources 2>/dev/null || true)
+  [[ -n "$mirror" ]] || mirror=$(awk '/^deb /{print $2; exit}' /etc/apt/sources.list 2>/dev/null || true)
+  staging=$(mktemp -d /var/tmp/vostrel-debian-base.XXXXXX)
+  vostrel_log "Making $what once (debootstrap, a few minutes)"
+  debootstrap --variant=minbase "$@" bookworm "$staging" ${mirror:+"$mirror"} >"$staging.log" 2>&1 ||
+    { tail -n 5 "$staging.log" >&2; rm -rf "$staging"; return 1; }
+  cp /etc/apt/sources.list.d/*.sources "$staging/etc/apt/sources.list.d/" 2>/dev/null || true
+  # mktemp makes the folder 0700, and the archive keeps its mode for the system's /: a user
+  # other than root could then reach no file in it.
+  chmod 755 "$staging"
+  tar -C "$staging" -cf "$base.partial" . && mv "$base.partial" "$base"
+  rm -rf "$staging" "$staging.log"
+}
+
 vostrel_jobs() { nproc 2>/dev/null || echo 2; }
 
 # Prints a script's usage: its leading comment block, without the shebang and the licence lines.

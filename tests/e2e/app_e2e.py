@@ -268,6 +268,12 @@ class RunningApp:
         self.click(layout.port_field_x + 30, layout.control_middle)
         self.key("Return")
 
+    def enter_port(self, port):
+        """Types `port` over the focused port field and sends it with Enter."""
+        self.key("ctrl+a")
+        self.xdotool("type", "--delay", "20", str(port))
+        self.key("Return")
+
     def press_refresh(self):
         layout = self.layout()
         self.click(layout.button_middle, layout.control_middle)
@@ -620,18 +626,14 @@ def check_caption(binary, devices, desktop_file):
 
         layout = app.layout()
         app.click(layout.port_field_x + 30, layout.control_middle)
-        app.key("ctrl+a")
-        app.xdotool("type", "--delay", "20", "30399")
-        app.key("Return")
+        app.enter_port(30399)
         app.console.wait_for(r"^Sent 28 bytes to 255\.255\.255\.255:30399$", 10)
         silence = f"{WINDOW_TITLE} \u2014 no answer on port 30399 (F1 for help)"
         wait_until(lambda: app.caption() == silence, 10, f"the caption {silence!r}")
 
         # A port the socket layer refuses: nothing goes out, and the caption never says that
         # the port was silent.
-        app.key("ctrl+a")
-        app.xdotool("type", "--delay", "20", "99999")
-        app.key("Return")
+        app.enter_port(99999)
         app.console.wait_for(r"^Socket not initialized or broadcast not enabled$", 10)
         not_sent = f"{WINDOW_TITLE} \u2014 no request sent to port 99999 (the console says why)"
         wait_until(lambda: app.caption() == not_sent, 10, f"the caption {not_sent!r}")
@@ -639,9 +641,7 @@ def check_caption(binary, devices, desktop_file):
         if app.caption() != not_sent:
             fail(f"after a refused port the caption became {app.caption()!r}")
         # A port that binds again sends again, and the caption counts the answers.
-        app.key("ctrl+a")
-        app.xdotool("type", "--delay", "20", "30303")
-        app.key("Return")
+        app.enter_port(30303)
         app.console.wait_for(r"^Sent 28 bytes to 255\.255\.255\.255:30303$", 10)
         wait_until(lambda: app.caption() == counted, 10, f"the caption {counted!r}")
         app.quit()

@@ -24,6 +24,11 @@ def fail(message):
     raise CheckFailed(message)
 
 
+def expect(condition, message):
+    if not condition:
+        fail(message)
+
+
 def require_env(name):
     value = os.environ.get(name)
     if not value:

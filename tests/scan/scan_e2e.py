@@ -28,8 +28,8 @@ import termios
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from e2e_support import (ConsoleReader, console_line_problem, fail, request_lines,  # noqa: E402
-                         require_env, run_checks, wait_until)
+from e2e_support import (ConsoleReader, console_line_problem, expect, fail,  # noqa: E402
+                         request_lines, require_env, run_checks, wait_until)
 
 HEADER = ["IP Address", "Host Name", "MAC Address", "Other Info", "Interface"]
 # The receive queue that holds a burst of 100,000 answers of 1 KiB each, as the system counts them.
@@ -91,11 +91,6 @@ def table_cells(lines):
     return rows
 
 
-def expect(condition, message):
-    if not condition:
-        fail(message)
-
-
 # ---- namespaces beyond the two of netns-run ----------------------------------------------------
 
 def run(*command, check=True):
@@ -154,21 +149,25 @@ class Namespace:
         return start_simulator(self, *args)
 
     def __exit__(self, *exc):
-        for sim in self.sims:
-            sim.terminate()
-            try:
-                sim.wait(5)
-            except subprocess.TimeoutExpired:
-                sim.kill()
-                sim.wait()
-        pids = run("ip", "netns", "pids", self.name, check=False).stdout.split()
-        for pid in pids:
-            try:
-                os.kill(int(pid), signal.SIGKILL)
-            except ProcessLookupError:
-                pass
-        run("ip", "netns", "del", self.name, check=False)
+        end_namespace(self.name, self.sims)
         return False
+
+
+def end_namespace(name, sims=()):
+    """Stops `sims`, kills whatever else still runs in namespace `name`, and deletes it."""
+    for sim in sims:
+        sim.terminate()
+        try:
+            sim.wait(5)
+        except subprocess.TimeoutExpired:
+            sim.kill()
+            sim.wait()
+    for pid in run("ip", "netns", "pids", name, check=False).stdout.split():
+        try:
+            os.kill(int(pid), signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+    run("ip", "netns", "del", name, check=False)
 
 
 def free_subnet():
@@ -417,13 +416,7 @@ def check_target_without_broadcast(binary):
                 expect("An error occurred" not in err, f"the socket failed: {err!r}")
                 Scan(binary, ["--wait", "500"], netns=solo).expect_status(2)
     finally:
-        pids = run("ip", "netns", "pids", solo, check=False).stdout.split()
-        for pid in pids:
-            try:
-                os.kill(int(pid), signal.SIGKILL)
-            except ProcessLookupError:
-                pass
-        run("ip", "netns", "del", solo, check=False)
+        end_namespace(solo)
 
 
 def udp_counters():

@@ -13,15 +13,10 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from e2e_support import ConsoleReader, fail  # noqa: E402
+from e2e_support import ConsoleReader, expect, fail  # noqa: E402
 
 # What the reported incident sent at one watch.
 FLOOD_SIGNALS = 100_000
-
-
-def expect(condition, message):
-    if not condition:
-        fail(message)
 
 
 def flood(process, number, signals=FLOOD_SIGNALS):

@@ -20,13 +20,8 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 sys.path.insert(0, HERE)
-from e2e_support import fail, run_checks, wait_until  # noqa: E402
-from scan_e2e import Scan, free_subnet, run, start_simulator  # noqa: E402
-
-
-def expect(condition, message):
-    if not condition:
-        fail(message)
+from e2e_support import expect, run_checks, wait_until  # noqa: E402
+from scan_e2e import Scan, end_namespace, free_subnet, run, start_simulator  # noqa: E402
 
 
 class TwoCardLan:
@@ -70,17 +65,9 @@ class TwoCardLan:
         return start_simulator(self, *args)
 
     def __exit__(self, *exc):
-        for sim in self.sims:
-            sim.terminate()
-            sim.wait(5)
-        for pid in run("ip", "netns", "pids", self.name, check=False).stdout.split():
-            try:
-                os.kill(int(pid), signal.SIGKILL)
-            except ProcessLookupError:
-                pass
         for card in self.cards:
             run("ip", "link", "del", card, check=False)
-        run("ip", "netns", "del", self.name, check=False)
+        end_namespace(self.name, self.sims)
         return False
 
 

@@ -14,7 +14,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from e2e_support import ConsoleReader, fail, require_env, run_checks, wait_until  # noqa: E402
+from e2e_support import ConsoleReader, expect, require_env, run_checks, wait_until  # noqa: E402
 
 INTERVAL_MS = 300
 # Longer than a short outage: a link set up again may take the kernel up to a second to report
@@ -24,11 +24,6 @@ GONE_AFTER = 8
 
 def ip(*args):
     subprocess.run(["ip", *args], check=True)
-
-
-def expect(condition, message):
-    if not condition:
-        fail(message)
 
 
 class Watch:

@@ -19,7 +19,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from e2e_support import ConsoleReader, fail, require_env, run_checks, wait_until  # noqa: E402
+from e2e_support import (ConsoleReader, expect, fail, require_env, run_checks,  # noqa: E402
+                         wait_until)
 
 HOSTILE_HOST = "<img/src/onerror=alert(1)>"
 HOSTILE_INFO = "<img src=x onerror=alert(1)>"
@@ -31,11 +32,6 @@ FAMILIES = {
     "vostrel_watch_events_total": "counter",
     "vostrel_watch_interfaces": "gauge",
 }
-
-
-def expect(condition, message):
-    if not condition:
-        fail(message)
 
 
 def free_port():
