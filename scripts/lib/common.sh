@@ -14,7 +14,7 @@ VOSTREL_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-d
   qt6-websockets-dev)
 # What the app reads at run time: the IEEE lists that name each device's manufacturer.
 VOSTREL_RUN_PACKAGES=(ieee-data)
-VOSTREL_TEST_PACKAGES=(libgtest-dev python3 iproute2 xvfb xdotool xclip x11-utils imagemagick
+VOSTREL_TEST_PACKAGES=(libgtest-dev zlib1g-dev python3 iproute2 xvfb xdotool xclip x11-utils imagemagick
   xdg-utils procps clang-format nftables desktop-file-utils appstream groff-base reuse zsh fish
   prometheus prometheus-blackbox-exporter chromium curl shellcheck git)
 # scripts/package: dpkg-shlibdeps (dpkg-dev) and file for CPack, lintian for the result;
