@@ -7,6 +7,7 @@ simulated devices: what its HTTP answers hold, that crowds of idle, unfinished a
 connections neither stall its rounds nor keep a new client waiting, and what it tells the
 service manager on a notify socket of the test's own."""
 
+import gzip
 import http.client
 import json
 import os
@@ -66,10 +67,10 @@ class Watch:
             self.process.wait()
 
 
-def get(host, port, path, method="GET", timeout=10):
+def get(host, port, path, method="GET", timeout=10, headers=None):
     connection = http.client.HTTPConnection(host, port, timeout=timeout)
     try:
-        connection.request(method, path)
+        connection.request(method, path, headers=headers or {})
         response = connection.getresponse()
         return response.status, dict(response.getheaders()), response.read()
     finally:
@@ -96,8 +97,9 @@ def metric_samples(text):
 
 def check_endpoints(binary):
     """/sd, /metrics and / from the watch's boards: the group shape, the families, the expected
-    board that left and the one never seen, the hostile host name shown as text; HEAD, 405 with
-    Allow, 404, 431 for too many or too large header fields; one missing event; every address listened on; a port in use is a usage error."""
+    board that left and the one never seen, the hostile host name shown as text; /metrics in
+    gzip only when asked for; HEAD, 405 with Allow, 404, 431 for too many or too large header
+    fields; one missing event; every address listened on; a port in use is a usage error."""
     app_addr = require_env("APP_ADDR")
     port = free_port()
     with tempfile.TemporaryDirectory() as folder:
@@ -139,6 +141,32 @@ def check_endpoints(binary):
             events = {labels["event"]: value for family, labels, value in samples
                       if family == "vostrel_watch_events_total"}
             expect(events == {"new": 3, "changed": 0, "gone": 1, "missing": 1}, f"events {events}")
+            expect(headers.get("Vary") == "Accept-Encoding" and "Content-Encoding" not in headers,
+                   f"/metrics as text {headers}")
+
+            # As Prometheus scrapes: in gzip, read back by a decoder of its own.
+            status, headers, packed = get(app_addr, port, "/metrics",
+                                          headers={"Accept-Encoding": "gzip"})
+            expect(status == 200 and headers.get("Content-Encoding") == "gzip" and
+                   headers.get("Vary") == "Accept-Encoding" and
+                   int(headers["Content-Length"]) == len(packed), f"/metrics in gzip {headers}")
+            unpacked = metric_samples(gzip.decompress(packed).decode("utf-8"))
+            expect([(f, l) for f, l, _ in unpacked if f != "vostrel_watch_rounds_total"] ==
+                   [(f, l) for f, l, _ in samples if f != "vostrel_watch_rounds_total"],
+                   "the gzip answer holds other samples than the text")
+            status, headers, body = get(app_addr, port, "/metrics", method="HEAD",
+                                        headers={"Accept-Encoding": "gzip"})
+            expect(status == 200 and body == b"" and headers.get("Content-Encoding") == "gzip",
+                   f"HEAD in gzip {status} {headers}")
+            for refused in ("gzip;q=0", "br, identity"):
+                status, headers, body = get(app_addr, port, "/metrics",
+                                            headers={"Accept-Encoding": refused})
+                expect(status == 200 and "Content-Encoding" not in headers and
+                       body.startswith(b"# HELP "), f"{refused}: {headers}")
+            status, headers, body = get("127.0.0.1", port, "/sd",
+                                        headers={"Accept-Encoding": "gzip"})
+            expect(status == 200 and "Content-Encoding" not in headers and
+                   body.startswith(b"["), f"/sd asked for in gzip: {headers}")
 
             status, headers, body = get("127.0.0.1", port, "/")
             page = body.decode("utf-8")

@@ -5,6 +5,7 @@
 
 #include "watch_boards.hpp"
 
+#include "core/gzip_lines.hpp"
 #include "core/watch_exports.hpp"
 
 #include <QAbstractHttpServer>
@@ -16,11 +17,13 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vostrel::scan {
@@ -180,9 +183,13 @@ struct Answer {
   QByteArray contentType;
   // Shared, not copied: an answer of megabytes goes to every scraper from the same buffers, sent
   // one after the other.
-  std::vector<QByteArray> body;
+  std::vector<QByteArray> body{};
   // A HEAD of the page is answered without making it, so without its length.
   bool lengthKnown = true;
+  // "gzip" when the body is; empty for the text itself.
+  QByteArray contentEncoding{};
+  // Whether the body depends on the request's Accept-Encoding.
+  bool variesByEncoding = false;
 };
 
 class WatchHttpServer final : public QAbstractHttpServer {
@@ -207,7 +214,10 @@ protected:
                {"Only GET and HEAD are answered here.\n"}},
               false, closing);
     } else {
-      respond(responder, socket, answer(request.url().path(), head), head, closing);
+      const QByteArray encodings = request.value("accept-encoding");
+      const bool gzip = acceptsGzip(
+          std::string_view(encodings.constData(), static_cast<std::size_t>(encodings.size())));
+      respond(responder, socket, answer(request.url().path(), head, gzip), head, closing);
     }
     if (closing) {
       socket->disconnectFromHost();
@@ -222,7 +232,7 @@ protected:
   }
 
 private:
-  [[nodiscard]] Answer answer(const QString &path, bool head) const {
+  [[nodiscard]] Answer answer(const QString &path, bool head, bool gzip) const {
     if (path == u"/") {
       boards_.pageRead(std::chrono::steady_clock::now());
       if (head) {
@@ -237,21 +247,36 @@ private:
     // Service discovery shows only the boards' texts: it is made again when one of them changes
     // or a board comes or goes, not for every answer the boards give.
     if (path == u"/sd") {
-      return {Status::Ok,
-              "application/json",
-              {kept(sd_, boards_.textGeneration(),
-                    [this](std::string &out) { out += serviceDiscoveryJson(boards_.texts()); })}};
+      updated(sd_, boards_.textGeneration(),
+              [this](std::string &out) { out += serviceDiscoveryJson(boards_.texts()); });
+      return {Status::Ok, "application/json", {plain(sd_)}};
     }
     // Of the metrics, the boards' samples change with their texts, and only the last-seen times
     // and the watch's counters with every round: each part is made again only when it moved.
+    // Prometheus asks for its scrapes in gzip (not for service discovery): there the metrics of
+    // a large bench shrink to an eighth, and a part is coded again only when it moved too.
     if (path == u"/metrics") {
-      return {Status::Ok,
-              "text/plain; version=0.0.4; charset=utf-8",
-              {kept(boardMetrics_, boards_.textGeneration(),
-                    [this](std::string &out) { appendBoardMetrics(out, boards_.texts()); }),
-               lastSeenMetrics(),
-               kept(watchMetrics_, boards_.generation(),
-                    [this](std::string &out) { appendWatchMetrics(out, boards_.facts()); })}};
+      updated(boardMetrics_, boards_.textGeneration(),
+              [this](std::string &out) { appendBoardMetrics(out, boards_.texts()); });
+      updateLastSeenMetrics();
+      updated(watchMetrics_, boards_.generation(),
+              [this](std::string &out) { appendWatchMetrics(out, boards_.facts()); });
+      Answer metrics{Status::Ok, "text/plain; version=0.0.4; charset=utf-8"};
+      metrics.variesByEncoding = true;
+      if (gzip) {
+        metrics.contentEncoding = "gzip";
+        metrics.body = {QByteArray::fromRawData(gzipHeader().data(),
+                                                static_cast<qsizetype>(gzipHeader().size())),
+                        deflated(boardMetrics_), deflated(lastSeenMetrics_),
+                        deflated(watchMetrics_)};
+        const std::array<const DeflatedText *, 3> parts{
+            &boardMetrics_.deflated, &lastSeenMetrics_.deflated, &watchMetrics_.deflated};
+        const std::string trailer = gzipTrailer(parts);
+        metrics.body.emplace_back(trailer.data(), static_cast<qsizetype>(trailer.size()));
+      } else {
+        metrics.body = {plain(boardMetrics_), plain(lastSeenMetrics_), plain(watchMetrics_)};
+      }
+      return metrics;
     }
     return {Status::NotFound,
             "text/plain; charset=utf-8",
@@ -262,6 +287,12 @@ private:
                       bool head, bool closing) {
     responder.writeStatusLine(answer.status);
     responder.writeHeader("Content-Type", answer.contentType);
+    if (!answer.contentEncoding.isEmpty()) {
+      responder.writeHeader("Content-Encoding", answer.contentEncoding);
+    }
+    if (answer.variesByEncoding) {
+      responder.writeHeader("Vary", "Accept-Encoding");
+    }
     if (answer.lengthKnown) {
       qsizetype length = 0;
       for (const QByteArray &part : answer.body) {
@@ -292,28 +323,47 @@ private:
   }
 
   // An answer written once for the boards as they stand: scrapes between two changes, and
-  // several scrapers, share it.
+  // several scrapers, share it. Its body and its gzip form are made from the text when first
+  // asked for after it changed.
   struct Kept {
     std::optional<std::uint64_t> generation;
     // Written here, then copied to the body: both keep their memory from one answer to the next.
     std::string text;
+    std::optional<std::uint64_t> bodyGeneration;
     QByteArray body;
+    std::optional<std::uint64_t> deflatedGeneration;
+    DeflatedText deflated;
+    QByteArray deflatedBody;
   };
 
-  template <class Write>
-  const QByteArray &kept(Kept &answer, std::uint64_t generation, Write write) const {
+  template <class Write> static void updated(Kept &answer, std::uint64_t generation, Write write) {
     if (answer.generation != generation) {
       answer.text.clear();
       write(answer.text);
-      store(answer.body, answer.text);
       answer.generation = generation;
+    }
+  }
+
+  static const QByteArray &plain(Kept &answer) {
+    if (answer.bodyGeneration != answer.generation) {
+      store(answer.body, answer.text);
+      answer.bodyGeneration = answer.generation;
     }
     return answer.body;
   }
 
+  static const QByteArray &deflated(Kept &answer) {
+    if (answer.deflatedGeneration != answer.generation) {
+      deflateLines(answer.text, answer.deflated);
+      store(answer.deflatedBody, answer.deflated.bytes);
+      answer.deflatedGeneration = answer.generation;
+    }
+    return answer.deflatedBody;
+  }
+
   // The last-seen times move with every answer while the boards' texts mostly stand: as long as
   // they do, the times are written over the old ones in the text made from them.
-  const QByteArray &lastSeenMetrics() const {
+  void updateLastSeenMetrics() const {
     Kept &answer = lastSeenMetrics_;
     if (answer.generation != boards_.generation()) {
       const std::vector<WatchBoardText> &texts = boards_.texts();
@@ -323,10 +373,8 @@ private:
         appendLastSeenMetrics(answer.text, boards_.boards(), texts);
         lastSeenTexts_ = boards_.textGeneration();
       }
-      store(answer.body, answer.text);
       answer.generation = boards_.generation();
     }
-    return answer.body;
   }
 
   // Once no socket still sends the last body, its buffer takes the new text: a fresh buffer of
