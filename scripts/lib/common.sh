@@ -28,7 +28,7 @@ VOSTREL_ARM64_BUILD_PACKAGES=(crossbuild-essential-arm64 qt6-base-dev-tools qt6-
   qt6-httpserver-dev:arm64 qt6-websockets-dev:arm64 libgl-dev:arm64 libfontconfig-dev:arm64)
 VOSTREL_ARM64_TEST_PACKAGES=(qemu-user-static binfmt-support libgtest-dev:arm64)
 # The sanitizer pass uses g++'s own runtimes; fuzzing needs clang's libFuzzer.
-VOSTREL_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+VOSTREL_FUZZ_PACKAGES=(clang libclang-rt-14-dev zlib1g-dev)
 VOSTREL_BENCH_PACKAGES=(libbenchmark-dev ieee-data valgrind)
 
 vostrel_log() { printf '==> %s\n' "$*" >&2; }
