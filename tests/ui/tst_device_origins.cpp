@@ -125,6 +125,17 @@ public:
     return ipCell(row, Qt::DecorationRole).canConvert<QIcon>();
   }
 
+  // The list as Save writes it in JSON Lines, read back into `out`.
+  void saveJsonLines(QByteArray &out) const {
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    const QString path = scratch.filePath(QStringLiteral("devices.jsonl"));
+    QVERIFY(page->saveListTo(path, vostrel::ExportFormat::JsonLines));
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    out = saved.readAll();
+  }
+
   ConsoleCapture console;
   FakeSocketLayer layer;
   FakeUrlOpener opener;
@@ -437,18 +448,13 @@ private Q_SLOTS:
                             "\"eth1\"\r\n"
                             "\"10.9.3.3\",\"board-2\",\"02:00:00:00:00:02\",\"rev1\",\"\"\r\n"));
 
-    QTemporaryDir scratch;
-    QVERIFY(scratch.isValid());
-    const QString path = scratch.filePath(QStringLiteral("devices.jsonl"));
-    QVERIFY(p.page->saveListTo(path, vostrel::ExportFormat::JsonLines));
-    QFile saved(path);
-    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QByteArray saved;
+    p.saveJsonLines(saved);
     // The key is left out where the system named no card.
-    QCOMPARE(saved.readAll(),
-             QByteArray("{\"ip\":\"192.168.214.20\",\"host\":\"board-1\",\"mac\":"
-                        "\"02:00:00:00:00:01\",\"info\":\"rev1\",\"interface\":\"eth1\"}\n"
-                        "{\"ip\":\"10.9.3.3\",\"host\":\"board-2\",\"mac\":"
-                        "\"02:00:00:00:00:02\",\"info\":\"rev1\"}\n"));
+    QCOMPARE(saved, QByteArray("{\"ip\":\"192.168.214.20\",\"host\":\"board-1\",\"mac\":"
+                               "\"02:00:00:00:00:01\",\"info\":\"rev1\",\"interface\":\"eth1\"}\n"
+                               "{\"ip\":\"10.9.3.3\",\"host\":\"board-2\",\"mac\":"
+                               "\"02:00:00:00:00:02\",\"info\":\"rev1\"}\n"));
   }
 
   // A Windows adapter is often named in the user's language: the lists carry its letters.
@@ -465,13 +471,9 @@ private Q_SLOTS:
                             "\"192.168.214.20\",\"board-1\",\"02:00:00:00:00:01\",\"rev1\",\"") +
                  adapter + QStringLiteral("\"\r\n"));
 
-    QTemporaryDir scratch;
-    QVERIFY(scratch.isValid());
-    const QString path = scratch.filePath(QStringLiteral("devices.jsonl"));
-    QVERIFY(p.page->saveListTo(path, vostrel::ExportFormat::JsonLines));
-    QFile saved(path);
-    QVERIFY(saved.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromUtf8(saved.readAll()),
+    QByteArray saved;
+    p.saveJsonLines(saved);
+    QCOMPARE(QString::fromUtf8(saved),
              QStringLiteral("{\"ip\":\"192.168.214.20\",\"host\":\"board-1\",\"mac\":"
                             "\"02:00:00:00:00:01\",\"info\":\"rev1\",\"interface\":\"") +
                  adapter + QStringLiteral("\"}\n"));
