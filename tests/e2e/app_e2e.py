@@ -166,12 +166,20 @@ class RunningApp:
         if not self.console.lines() or self.console.lines()[-1] != "Socket closed.":
             fail(f"the last console line was {self.console.lines()[-1:]!r}, expected 'Socket closed.'")
 
-    def xdotool(self, *args):
-        result = subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True,
-                                timeout=30)
-        if result.returncode != 0:
-            fail(f"xdotool {' '.join(args)} failed: {result.stderr.strip()}")
-        return result.stdout
+    def xdotool(self, *args, retry_vanished=False):
+        """xdotool's output. A search reads every window on the display, and one that closes
+        meanwhile (Wine makes and drops helper windows as it starts) ends it with BadWindow:
+        with `retry_vanished` such a search is made again, for up to 10 s."""
+        deadline = time.monotonic() + 10
+        while True:
+            result = subprocess.run(["xdotool", *args], env=self.env, capture_output=True,
+                                    text=True, timeout=30)
+            if result.returncode == 0:
+                return result.stdout
+            if not (retry_vanished and "BadWindow" in result.stderr and
+                    time.monotonic() < deadline):
+                fail(f"xdotool {' '.join(args)} failed: {result.stderr.strip()}")
+            time.sleep(0.2)
 
     def wait_started(self):
         self.console.wait_for(r"^Actual screen resolution: 1920\.0 x 1080\.0$", 20)
@@ -180,7 +188,7 @@ class RunningApp:
 
     def wait_window(self):
         ids = self.xdotool("search", "--sync", "--onlyvisible", "--name",
-                           f"^{re.escape(WINDOW_TITLE)}$").split()
+                           f"^{re.escape(WINDOW_TITLE)}$", retry_vanished=True).split()
         self.window = ids[0]
         geometry = dict(line.split("=", 1) for line in
                         self.xdotool("getwindowgeometry", "--shell", self.window).split())
